@@ -2,6 +2,7 @@
 
 #include "eng/engFile.h"
 #include "eng/engFileSystem.h"
+#include "eng/engFrameServices.h"
 #include "eng/engLog.h"
 #include "platform/engine/Platform.h"
 
@@ -80,6 +81,7 @@ engGameApp::engGameApp(const char16_t* versionText)
         g_engine->SetTextSetting(kTextAppVersion, versionText ? versionText : u"");
     }
     engLog::Instance()->SetName(AppName());
+    engInstallFrameServices();
 }
 
 engGameApp::~engGameApp()
