@@ -48,7 +48,7 @@ TEST(SdlOgg, ToolSoundsDecodeToTheirExactLength) {
         std::string path = WriteToolSound(dir, def, "s.ogg");
         std::vector<float> samples;
         int channels = 0, rate = 0;
-        ASSERT_TRUE(DecodeOgg(ReadBytes(path), 1 << 24, samples, channels, rate)) << def.path;
+        ASSERT_TRUE(DecodeOgg(ReadBytes(path), 1000.0, samples, channels, rate)) << def.path;
         EXPECT_EQ(channels, def.channels) << def.path;
         EXPECT_EQ(rate, soundgen::kRate) << def.path;
         EXPECT_EQ(samples.size(), static_cast<size_t>(def.frames) * def.channels) << def.path;
@@ -68,16 +68,16 @@ TEST(SdlOgg, DamagedInputIsRefused) {
 
     std::vector<uint8_t> garbage(4000);
     for (size_t i = 0; i < garbage.size(); ++i) garbage[i] = static_cast<uint8_t>(i * 131 + 7);
-    EXPECT_FALSE(DecodeOgg(garbage, 1 << 24, samples, channels, rate));
-    EXPECT_FALSE(DecodeOgg({}, 1 << 24, samples, channels, rate));
+    EXPECT_FALSE(DecodeOgg(garbage, 1000.0, samples, channels, rate));
+    EXPECT_FALSE(DecodeOgg({}, 1000.0, samples, channels, rate));
     // Only the headers: a stream that cannot be opened or holds nothing.
     std::vector<uint8_t> cut(good.begin(), good.begin() + 100);
-    EXPECT_FALSE(DecodeOgg(cut, 1 << 24, samples, channels, rate));
+    EXPECT_FALSE(DecodeOgg(cut, 1000.0, samples, channels, rate));
     // Longer than the caller allows.
-    EXPECT_FALSE(DecodeOgg(good, 1000, samples, channels, rate));
+    EXPECT_FALSE(DecodeOgg(good, 0.5, samples, channels, rate));
     // A stream cut in the middle decodes what it holds, never more.
     std::vector<uint8_t> half(good.begin(), good.begin() + static_cast<ptrdiff_t>(good.size() / 2));
-    if (DecodeOgg(half, 1 << 24, samples, channels, rate)) {
+    if (DecodeOgg(half, 1000.0, samples, channels, rate)) {
         EXPECT_LT(samples.size(), 22050u);
     }
 }

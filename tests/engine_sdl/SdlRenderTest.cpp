@@ -311,12 +311,29 @@ TEST(SdlWindow, TexturesMadeBeforeTheWindowAppearWithIt) {
     std::vector<uint32_t> px = ScreenshotPixels(e, e);
     ASSERT_EQ(px.size(), 100u * 80u);
     EXPECT_EQ(px[40 * 100 + 50], 0xff00ff00u);
-    EXPECT_GE(e.GetVideoModeCount(), 1);
     EngineVideoMode listed;
-    EXPECT_TRUE(e.GetVideoModeAt(0, listed));
-    EXPECT_GT(listed.width, 0);
     EXPECT_FALSE(e.GetVideoModeAt(-1, listed));
+    EXPECT_FALSE(e.GetVideoModeAt(e.GetVideoModeCount(), listed));
     EXPECT_FALSE(e.SetVideoMode(EngineVideoMode{0, 0, 32, false}));
+    // A display without a mode list (SDL's offscreen driver) has no full screen.
+    if (e.GetVideoModeCount() == 0) return;
+    ASSERT_TRUE(e.GetVideoModeAt(0, listed));
+    EXPECT_GT(listed.width, 0);
+    EXPECT_GT(listed.height, 0);
+
+    // Full screen in the display's own mode, then back to a window.
+    ASSERT_TRUE(e.SetVideoMode(EngineVideoMode{listed.width, listed.height, 32, true}));
+    e.PumpEvents();
+    e.GetVideoMode(mode);
+    EXPECT_TRUE(mode.fullscreen);
+    EXPECT_EQ(mode.width, listed.width);
+    EXPECT_EQ(mode.height, listed.height);
+    ASSERT_TRUE(e.SetVideoMode(EngineVideoMode{200, 120, 32, false}));
+    e.PumpEvents();
+    e.GetVideoMode(mode);
+    EXPECT_FALSE(mode.fullscreen);
+    EXPECT_EQ(mode.width, 200);
+    EXPECT_EQ(mode.height, 120);
 }
 
 }  // namespace

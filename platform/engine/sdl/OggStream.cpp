@@ -104,13 +104,15 @@ bool OggStream::Seek(int64_t frame) {
     return ov_pcm_seek(&impl_->vf, frame) == 0;
 }
 
-bool DecodeOgg(std::vector<uint8_t> bytes, int64_t maxFrames, std::vector<float>& samples, int& channels,
+bool DecodeOgg(std::vector<uint8_t> bytes, double maxSeconds, std::vector<float>& samples, int& channels,
                int& rate) {
     OggStream s;
     if (!s.Open(std::move(bytes))) return false;
     channels = s.Channels();
     rate = s.Rate();
     samples.clear();
+    const int64_t maxFrames = static_cast<int64_t>(maxSeconds * rate);
+    // The length in the header is only believed as far as the limit.
     if (s.TotalFrames() > maxFrames) return false;
     if (s.TotalFrames() > 0) samples.reserve(static_cast<size_t>(s.TotalFrames()) * channels);
     constexpr int kChunk = 4096;

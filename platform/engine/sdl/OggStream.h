@@ -36,8 +36,8 @@ private:
 };
 
 // Decodes a whole Ogg Vorbis file into interleaved floats. Fails (false) on a
-// damaged stream or when it holds more than maxFrames frames.
-bool DecodeOgg(std::vector<uint8_t> bytes, int64_t maxFrames, std::vector<float>& samples, int& channels,
+// damaged stream or when it is longer than maxSeconds.
+bool DecodeOgg(std::vector<uint8_t> bytes, double maxSeconds, std::vector<float>& samples, int& channels,
                int& rate);
 
 }  // namespace sdlbackend

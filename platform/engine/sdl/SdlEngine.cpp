@@ -15,7 +15,7 @@ namespace {
 constexpr int kDefaultWidth = 1280;
 constexpr int kDefaultHeight = 720;
 // Longest sample decoded into memory, in seconds; longer sounds are music.
-constexpr int64_t kMaxSampleSeconds = 600;
+constexpr int kMaxSampleSeconds = 120;
 
 GlRenderer::Vertex ToGlVertex(float x, float y, float u, float v, uint32_t argb) {
     GlRenderer::Vertex out;
@@ -253,7 +253,7 @@ void SdlEngine::LoadDisplayModes() {
     int n = SDL_GetNumDisplayModes(0);
     for (int i = 0; i < n; ++i) {
         SDL_DisplayMode dm{};
-        if (SDL_GetDisplayMode(0, i, &dm) != 0) continue;
+        if (SDL_GetDisplayMode(0, i, &dm) != 0 || dm.w <= 0 || dm.h <= 0) continue;
         EngineVideoMode m;
         m.width = dm.w;
         m.height = dm.h;
@@ -624,13 +624,9 @@ int SdlEngine::SampleLoad(const char16_t* path) {
     if (host.empty() || !ReadHostFile(host, bytes)) return -1;
     std::vector<float> samples;
     int channels = 0, rate = 0;
-    // The limit is checked at the file's own rate; 384 kHz is the highest accepted.
-    if (!sdlbackend::DecodeOgg(std::move(bytes), kMaxSampleSeconds * 384000, samples, channels, rate)) {
-        EngineLog("Sound: cannot decode '" + host + "'");
-        return -1;
-    }
-    if (static_cast<int64_t>(samples.size()) / channels > kMaxSampleSeconds * rate) {
-        EngineLog("Sound: '" + host + "' is too long for a sample");
+    if (!sdlbackend::DecodeOgg(std::move(bytes), kMaxSampleSeconds, samples, channels, rate)) {
+        EngineLog("Sound: cannot decode '" + host + "' (damaged, or longer than " +
+                  std::to_string(kMaxSampleSeconds) + " s for a sample)");
         return -1;
     }
     return m_audio.Mixer().AddSample(samples, channels, rate);
