@@ -4,6 +4,7 @@
 
 #include <SDL2/SDL.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -248,24 +249,51 @@ TEST_F(SdlEvents, WindowEventsAndQuit) {
     EXPECT_EQ(subKinds[subKinds.size() - 2], 1);
     EXPECT_EQ(subKinds.back(), 2);
 
-    // Closing the window ends the loop: callbacks 40, 41/42 until the close,
-    // then 43.
-    static int starts, frames, closes;
-    starts = frames = closes = 0;
+    // The loop: callback 40 once, 41 and 42 each frame, 44 when the system
+    // asks for the state to be stored, and 43 after the window was closed.
+    static SdlEngine* engine;
+    static int starts, frames, draws, saves, closes;
+    engine = &engine_;
+    starts = frames = draws = saves = closes = 0;
     engine_.SetCallback(kCallbackStart, [] { return ++starts; });
     engine_.SetCallback(kCallbackFrame, [] {
-        if (++frames == 3) {
-            SDL_Event q{};
+        SDL_Event q{};
+        if (++frames == 2) {
+            q.type = SDL_APP_WILLENTERBACKGROUND;
+            SDL_PushEvent(&q);
+        } else if (frames == 3) {
             q.type = SDL_QUIT;
             SDL_PushEvent(&q);
         }
         return 0;
     });
+    engine_.SetCallback(kCallbackDraw, [] {
+        engine->Clear(1, 2, 3 + draws++);
+        return 0;
+    });
+    engine_.SetCallback(kCallbackSaveState, [] { return ++saves; });
     engine_.SetCallback(kCallbackClose, [] { return ++closes; });
     engine_.RunMainLoop();
     EXPECT_EQ(starts, 1);
     EXPECT_EQ(frames, 3);
+    EXPECT_EQ(draws, 3);
+    EXPECT_EQ(saves, 1);
     EXPECT_EQ(closes, 1);
+    EXPECT_GT(engine_.GetFrameTime(), 0.0f);
+    // What the last draw callback drew is what a screenshot shows.
+    int shot = engine_.Screenshot();
+    ASSERT_NE(engine_.FindImage(shot), nullptr);
+    EXPECT_EQ(engine_.FindImage(shot)->pixels[0], 0xff010205u);
+
+    // Cursor pictures from image data, and back to the arrow.
+    int img = engine_.ImageCreate(8, 8);
+    std::fill_n(engine_.ImageLock(img), 64, 0xffffffffu);
+    engine_.ImageUnlock(img);
+    engine_.SetCursorImage(img, 20, -3);
+    engine_.SetCursorImage(-1, 0, 0);
+    engine_.SetCursorImage(9999, 0, 0);
+    engine_.SetCursorVisible(false);
+    engine_.SetCursorVisible(true);
 }
 
 }  // namespace

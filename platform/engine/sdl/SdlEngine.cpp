@@ -590,8 +590,8 @@ void SdlEngine::DrawIndexed(const EngineVertex* vertices, int vertexCount, const
     if (texture >= 0) glTex = FindTexture(texture)->gl;
     int count = indexCount - indexCount % 3;
     // Triangles naming a vertex that does not exist are dropped.
-    std::vector<uint16_t> idx;
-    idx.reserve(static_cast<size_t>(count));
+    std::vector<uint16_t>& idx = m_indexScratch;
+    idx.clear();
     for (int i = 0; i < count; i += 3) {
         if (indices[i] < vertexCount && indices[i + 1] < vertexCount && indices[i + 2] < vertexCount) {
             idx.insert(idx.end(), indices + i, indices + i + 3);

@@ -173,4 +173,5 @@ private:
     float m_frameTime = 0.0f;
     int m_lastDrawCalls = 0;
     std::vector<sdlbackend::GlRenderer::Vertex> m_scratch;
+    std::vector<uint16_t> m_indexScratch;
 };
