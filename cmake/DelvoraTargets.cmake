@@ -26,7 +26,7 @@ function(delvora_test name)
     return()
   endif()
   add_executable(${name} ${_srcs})
-  target_link_libraries(${name} PRIVATE ${ARG_DEPS} delvora_testsupport GTest::gtest GTest::gmock)
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS} delvora_testsupport GTest::gtest GTest::gmock GTest::gtest_main)
   add_test(NAME ${name} COMMAND ${name})
   set_tests_properties(${name} PROPERTIES
     ENVIRONMENT "DELVORA_VIDEO=headless;DELVORA_TEST_DATA=${PROJECT_SOURCE_DIR}/tests/data;DELVORA_SOURCE_DIR=${PROJECT_SOURCE_DIR}"

@@ -117,13 +117,23 @@ public:
         }
         return *this;
     }
+// Two holders share one counter; the compiler cannot see that only the
+// last of them deletes it.
+#if defined(__GNUC__) && !defined(__clang__) && __GNUC__ >= 12
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wuse-after-free"
+#endif
     ~CountedRef()
     {
-        if (m_counter && --m_counter->count == 0) {
+        Counter* counter = std::exchange(m_counter, nullptr);
+        if (counter && --counter->count == 0) {
             delete m_object;
-            delete m_counter;
+            delete counter;
         }
     }
+#if defined(__GNUC__) && !defined(__clang__) && __GNUC__ >= 12
+#pragma GCC diagnostic pop
+#endif
 
     T* Get() const { return m_object; }
     T* operator->() const { return m_object; }

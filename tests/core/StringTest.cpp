@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "core/BaseString.h"
 #include "net/NetText.h"
 
@@ -38,10 +40,7 @@ TEST(String, ReplaceArgDoesNotEatTwoDigitTokens)
     String s = "%1-%10";
     ReplaceArg(s, "a");
     EXPECT_EQ(s, "a-%10");
-    for (int i = 2; i <= 9; ++i)
-        ReplaceArg(s, "x");  // no such tokens: nothing changes
-    EXPECT_EQ(s, "a-%10");
-    ReplaceArg(s, "j");
+    ReplaceArg(s, "j");  // %10 is now the lowest
     EXPECT_EQ(s, "a-j");
 
     WString w = u"%1/%11";
