@@ -8,7 +8,9 @@
 #include <vector>
 
 #include "core/BaseString.h"
+#include "core/Random.h"
 #include "core/RefCount.h"
+#include "platform/engine/Platform.h"
 
 namespace array_detail {
 // Elements compare by value; texts by their bytes and length.
@@ -85,6 +87,18 @@ public:
         return -1;
     }
     bool Contains(const T& element) const { return IndexOf(element) >= 0; }
+
+    // An element chosen with the Engine library's random integer; null for
+    // an empty array.
+    T* RandomItem()
+    {
+        if (this->empty())
+            return nullptr;
+        return &(*this)[static_cast<size_t>(Platform::rand_int(0, 0x7fffffff) % Count())];
+    }
+    // An element chosen with the game's generator (RandomRange over the
+    // positions); the only element without a draw; null for an empty array.
+    T* RandomItemSeeded() { return RandomElement(static_cast<std::vector<T>&>(*this)); }
 
     // Joins texts; empty leading elements add no separator.
     template <class Sep>
