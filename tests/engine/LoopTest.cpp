@@ -63,6 +63,11 @@ TEST(EngineExport, OneBackendForTheInterfaceVersion) {
     EXPECT_EQ(getEngineInterface(6207), nullptr);
     EXPECT_EQ(getEngineInterface(0), nullptr);
     EXPECT_EQ(HeadlessEngine::Current(), g_engine);
+    {
+        HeadlessEngine other;  // e.g. a reference rasteriser in a test
+        EXPECT_EQ(HeadlessEngine::Current(), g_engine);
+    }
+    EXPECT_EQ(HeadlessEngine::Current(), g_engine);
 }
 
 TEST_F(EngineLoop, CallbacksComeInOrderUntilTheFrameLimit) {

@@ -18,8 +18,6 @@ constexpr size_t kMaxDrawRecords = size_t(1) << 20;
 constexpr int kDefaultWidth = 1280;
 constexpr int kDefaultHeight = 720;
 
-HeadlessEngine* g_headless = nullptr;
-
 const EngineVideoMode kModes[] = {
     {640, 480, 32, false},   {800, 600, 32, false},   {1024, 768, 32, false},  {1280, 720, 32, false},
     {1366, 768, 32, false},  {1600, 900, 32, false},  {1920, 1080, 32, false},
@@ -64,21 +62,18 @@ int CeilClamp(float v, int lo, int hi) {
 IEngine* CreateHeadlessEngine() { return new HeadlessEngine(); }
 
 HeadlessEngine* HeadlessEngine::Current() {
-    getEngineInterface(kEngineInterfaceVersion);  // makes sure the backend exists
-    return g_headless;
+    // Other instances (a test may make its own) are never the current one.
+    return dynamic_cast<HeadlessEngine*>(getEngineInterface(kEngineInterfaceVersion));
 }
 
 HeadlessEngine::HeadlessEngine() {
-    g_headless = this;
     InitDefaultSettings();
     ResetHeadless();
     const char* rt = std::getenv("DELVORA_HEADLESS_REALTIME");
     if (rt && rt[0] == '1') SetRealTime(true);
 }
 
-HeadlessEngine::~HeadlessEngine() {
-    if (g_headless == this) g_headless = nullptr;
-}
+HeadlessEngine::~HeadlessEngine() = default;
 
 void HeadlessEngine::InitDefaultSettings() {
     EngineBase::InitDefaultSettings();
@@ -635,13 +630,21 @@ void HeadlessEngine::RasterTriangle(const EngineVertex& a, const EngineVertex& b
         vc[i][3] = Chan(vs[i]->color, 24) * dc[3] / 255.0f;
     }
     const double inv = 1.0 / area;
+    // Edge values step by a constant per pixel; for float inputs of screen
+    // size every step is exact in double, so shared edges stay exact.
+    const double step0 = -(static_cast<double>(v2->y) - v1->y);
+    const double step1 = -(static_cast<double>(v0->y) - v2->y);
+    const double step2 = -(static_cast<double>(v1->y) - v0->y);
     for (int py = y0; py < y1; ++py) {
         double fy = py + 0.5;
+        double fx0 = x0 + 0.5;
+        double w0 = Edge(v1->x, v1->y, v2->x, v2->y, fx0, fy) - step0;
+        double w1 = Edge(v2->x, v2->y, v0->x, v0->y, fx0, fy) - step1;
+        double w2 = Edge(v0->x, v0->y, v1->x, v1->y, fx0, fy) - step2;
         for (int px = x0; px < x1; ++px) {
-            double fx = px + 0.5;
-            double w0 = Edge(v1->x, v1->y, v2->x, v2->y, fx, fy);
-            double w1 = Edge(v2->x, v2->y, v0->x, v0->y, fx, fy);
-            double w2 = Edge(v0->x, v0->y, v1->x, v1->y, fx, fy);
+            w0 += step0;
+            w1 += step1;
+            w2 += step2;
             if (w0 < 0 || w1 < 0 || w2 < 0) continue;
             if ((w0 == 0 && !tl0) || (w1 == 0 && !tl1) || (w2 == 0 && !tl2)) continue;
             float l0 = static_cast<float>(w0 * inv), l1 = static_cast<float>(w1 * inv), l2 = static_cast<float>(w2 * inv);

@@ -29,7 +29,8 @@ public:
     HeadlessEngine();
     ~HeadlessEngine() override;
 
-    // The running backend when it is this one, else null.
+    // The running backend (g_engine) when it is headless, else null. A
+    // HeadlessEngine made separately (e.g. by a test) is never the current one.
     static HeadlessEngine* Current();
 
     // Back to a fresh state between tests: settings (the language is
