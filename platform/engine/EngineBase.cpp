@@ -223,19 +223,37 @@ std::string DefaultUserFolder() {
     return WorkingFolder() + "Delvora/";
 }
 
-std::string DefaultDataFolder() {
+// The default data folder and the read-only roots found beside it.
+// $DELVORA_DATA_DIR wins when set. Otherwise the executable's folder and up to
+// five of its parents are searched for a sub-folder "data": one inside a build
+// tree (a folder holding CMakeCache.txt) holds generated content and becomes a
+// read-only root; the first one outside a build tree is the data folder. With
+// none outside a build tree, the working folder is the data folder.
+void DefaultDataLocations(std::string& folder, std::vector<std::string>& roots) {
+    folder.clear();
+    roots.clear();
     const char* env = std::getenv("DELVORA_DATA_DIR");
-    if (env && env[0]) return WithSlash(env);
+    if (env && env[0]) {
+        folder = WithSlash(env);
+        return;
+    }
     std::string dir = ExecutableFolder();
     for (int up = 0; up <= 5 && !dir.empty(); ++up) {
-        if (IsDir(dir + "data")) return dir;
+        if (IsDir(dir + "data")) {
+            if (IsFile(dir + "CMakeCache.txt")) {
+                roots.push_back(dir + "data/");
+            } else {
+                folder = dir + "data/";
+                break;
+            }
+        }
         if (dir == "/") break;
         std::string trimmed = dir.substr(0, dir.size() - 1);
         size_t s = trimmed.rfind('/');
         if (s == std::string::npos) break;
         dir = trimmed.substr(0, s + 1);
     }
-    return WorkingFolder();
+    if (folder.empty()) folder = WorkingFolder();
 }
 
 std::string CommandLine() {
@@ -293,6 +311,11 @@ struct EngineBase::OpenFile {
 
 EngineBase::EngineBase() {
     InitDefaultSettings();
+    InitDefaultRoots();
+}
+
+void EngineBase::InitDefaultRoots() {
+    m_dataRoots.clear();
     const char* extra = std::getenv("DELVORA_DATA_PATH");
     if (extra) {
         std::string list = extra;
@@ -304,6 +327,7 @@ EngineBase::EngineBase() {
             i = j + 1;
         }
     }
+    for (const std::string& r : m_defaultRoots) AddDataRoot(r);
 }
 
 EngineBase::~EngineBase() {
@@ -322,7 +346,9 @@ void EngineBase::InitDefaultSettings() {
     m_textSettings[kTextUserDataFolder] = ToWide(DefaultUserFolder());
     m_textSettings[kTextCommandLine] = ToWide(CommandLine());
     m_textSettings[kTextLanguage] = ToWide(SystemLanguage());
-    m_textSettings[kTextDataFolder] = ToWide(DefaultDataFolder());
+    std::string dataFolder;
+    DefaultDataLocations(dataFolder, m_defaultRoots);
+    m_textSettings[kTextDataFolder] = ToWide(dataFolder);
     m_intSettings[kIntNoSound] = 0;
     m_intSettings[kIntDeviceKind] = 0;
     m_intSettings[kIntPlatformKind] = 0;
@@ -348,18 +374,7 @@ void EngineBase::ResetBase() {
     m_files.clear();
     FindClose();
     m_images.clear();
-    m_dataRoots.clear();
-    const char* extra = std::getenv("DELVORA_DATA_PATH");
-    if (extra) {
-        std::string list = extra;
-        size_t i = 0;
-        while (i <= list.size()) {
-            size_t j = list.find(':', i);
-            if (j == std::string::npos) j = list.size();
-            if (j > i) AddDataRoot(list.substr(i, j - i));
-            i = j + 1;
-        }
-    }
+    InitDefaultRoots();
 }
 
 // ---- Loop pieces ----------------------------------------------------------------

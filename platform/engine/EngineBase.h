@@ -19,11 +19,14 @@
 //
 // Defaults: the user data folder (text setting 64) is $XDG_DATA_HOME/Delvora/
 // or ~/.local/share/Delvora/; it is created when a file is first written into
-// it. The data folder (text setting 67) is $DELVORA_DATA_DIR when set, else
-// the first folder holding a sub-folder "data", looking at the executable's
-// folder and up to five of its parents, else the working folder. Both folder
-// settings always end with '/' when not empty (a value set without one gets
-// one).
+// it. The data folder (text setting 67) is $DELVORA_DATA_DIR when set.
+// Otherwise the executable's folder and up to five of its parents are searched
+// for a sub-folder "data": one inside a build tree (beside CMakeCache.txt)
+// holds generated content and becomes an extra read-only root; the first one
+// outside a build tree is the data folder (in a development tree: the
+// source's data/, with the build's data/ as a root). Without one, the working
+// folder. Both folder settings always end with '/' when not empty (a value set
+// without one gets one).
 //
 // Rendering rules both backends follow (so that the headless rasterisation
 // and the GPU agree within rounding):
@@ -198,6 +201,9 @@ protected:
     void ResetBase();
     // The default text settings (called by the constructor and ResetBase).
     virtual void InitDefaultSettings();
+    // The read-only roots from DELVORA_DATA_PATH and those found beside the
+    // executable (see the top of this file).
+    void InitDefaultRoots();
 
     int m_resolutionQuality = 2;
 
@@ -229,6 +235,7 @@ private:
     std::u16string m_empty;
 
     std::vector<std::string> m_dataRoots;
+    std::vector<std::string> m_defaultRoots;  // found by InitDefaultSettings
 
     std::map<int, OpenFile*> m_files;
     int m_nextFile = 1;

@@ -3,6 +3,7 @@
 #include "tests/support/TestSupport.h"
 
 #include <cstdlib>
+#include <filesystem>
 #include <vector>
 
 namespace {
@@ -156,12 +157,18 @@ TEST_F(EngineFiles, DataRootsFromTheEnvironment) {
     engine->Reset();
     engine->SetTextSetting(kTextDataFolder, W(dataDir).c_str());
     ::unsetenv("DELVORA_DATA_PATH");
-    ASSERT_EQ(engine->DataRoots().size(), 2u);
+    ASSERT_GE(engine->DataRoots().size(), 2u);
+    EXPECT_EQ(engine->DataRoots()[0], a);  // in the order given, before those found beside the program
+    EXPECT_EQ(engine->DataRoots()[1], b);
     EXPECT_EQ(ReadAll(u"only-in-b.txt"), "b");
     engine->Reset();
     engine->SetTextSetting(kTextDataFolder, W(dataDir).c_str());
     engine->SetTextSetting(kTextUserDataFolder, W(userDir).c_str());
-    EXPECT_TRUE(engine->DataRoots().empty());
+    for (const std::string& r : engine->DataRoots()) {
+        EXPECT_NE(r, a);
+        EXPECT_NE(r, b);
+    }
+    EXPECT_FALSE(engine->FileExists(u"only-in-b.txt"));
     testsupport::RemoveTree(a);
     testsupport::RemoveTree(b);
 }
@@ -276,8 +283,15 @@ TEST_F(EngineFiles, DefaultFoldersFollowTheEnvironment) {
     engine->Reset();
     std::string user = testsupport::U8(engine->GetTextSetting(kTextUserDataFolder));
     EXPECT_EQ(user.substr(user.size() - std::string("/.local/share/Delvora/").size()), "/.local/share/Delvora/");
+    // Without DELVORA_DATA_DIR: a "data" folder beside the program or above
+    // it (outside a build tree), or the working folder.
     std::string data = testsupport::U8(engine->GetTextSetting(kTextDataFolder));
+    ASSERT_FALSE(data.empty());
     EXPECT_EQ(data.back(), '/');
+    EXPECT_TRUE(std::filesystem::is_directory(data)) << data;
+    for (const std::string& r : engine->DataRoots()) {
+        EXPECT_EQ(r.substr(r.size() - 5), "data/") << r;  // a build tree's generated data
+    }
     if (oldXdg) ::setenv("XDG_DATA_HOME", saved.c_str(), 1);
     engine->SetTextSetting(kTextUserDataFolder, W(userDir).c_str());
     engine->SetTextSetting(kTextDataFolder, W(dataDir).c_str());

@@ -129,6 +129,7 @@ void EngineTest::SetUp() {
     ASSERT_NE(engine, nullptr) << "the tests need the headless backend: run them with DELVORA_VIDEO=headless";
     ASSERT_EQ(static_cast<IEngine*>(engine), g_engine);
     engine->Reset();
+    engine->ClearDataRoots();  // only what the test adds itself
     userDir = MakeTempFolder("delvora-user");
     dataDir = MakeTempFolder("delvora-data");
     ASSERT_FALSE(userDir.empty());

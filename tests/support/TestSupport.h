@@ -13,7 +13,9 @@
 // Every test starts from HeadlessEngine::Reset(), with the user data folder
 // (text setting 64) and the data folder (text setting 67) pointed at two fresh
 // temporary folders that are removed afterwards (kept when the environment
-// variable DELVORA_KEEP_TEST_FILES is set).
+// variable DELVORA_KEEP_TEST_FILES is set), and no extra read-only data roots:
+// a test that reads the source's data/ or the build's generated data adds
+// them itself (AddDataRoot, UseTestDataRoot).
 #pragma once
 
 #include "platform/engine/headless/HeadlessEngine.h"
