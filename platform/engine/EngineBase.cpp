@@ -864,8 +864,8 @@ void EngineBase::FileClose(int handle) {
 }
 
 namespace {
-long FileLength(FILE* f) {
-    std::fflush(f);
+long FileLength(FILE* f, bool writable) {
+    if (writable) std::fflush(f);  // what is buffered belongs to the size
     struct stat st;
     if (::fstat(fileno(f), &st) != 0) return -1;
     return static_cast<long>(st.st_size);
@@ -875,7 +875,7 @@ long FileLength(FILE* f) {
 int EngineBase::FileSeek(int handle, int offset, int origin) {
     OpenFile* of = GetFile(handle);
     if (!of) return -1;
-    long size = FileLength(of->file);
+    long size = FileLength(of->file, of->mode != kFileRead);
     long cur = std::ftell(of->file);
     if (size < 0 || cur < 0) return -1;
     long target;
@@ -912,7 +912,7 @@ int EngineBase::FileWrite(int handle, const void* src, int itemSize, int count) 
 bool EngineBase::FileEof(int handle) {
     OpenFile* of = GetFile(handle);
     if (!of) return true;
-    long size = FileLength(of->file);
+    long size = FileLength(of->file, of->mode != kFileRead);
     long cur = std::ftell(of->file);
     return size < 0 || cur < 0 || cur >= size;
 }
@@ -920,7 +920,7 @@ bool EngineBase::FileEof(int handle) {
 int EngineBase::FileSize(int handle) {
     OpenFile* of = GetFile(handle);
     if (!of) return -1;
-    long size = FileLength(of->file);
+    long size = FileLength(of->file, of->mode != kFileRead);
     if (size > 0x7FFFFFFFL) return 0x7FFFFFFF;
     return static_cast<int>(size);
 }
