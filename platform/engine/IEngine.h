@@ -4,7 +4,7 @@
 //
 // The program reaches it only through the one interface pointer g_engine,
 // fetched at static initialisation with getEngineInterface(kEngineInterfaceVersion),
-// and through the free functions in namespace Platform (PlatformExports.h).
+// and through the free functions in namespace Platform (Platform.h).
 //
 // Handles are 32-bit integers, negative on failure. Paths are wide (UTF-16)
 // and may use '/' or '\'; names are matched regardless of case.
