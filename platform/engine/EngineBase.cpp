@@ -1,5 +1,6 @@
 // Settings, events, text, files and image data shared by the backends.
 #include "platform/engine/EngineBase.h"
+#include "platform/engine/Utf.h"
 
 #include <stb_image.h>
 #include <stb_image_write.h>
@@ -558,52 +559,14 @@ int ConvertUtf8ToWide(const char* text, char16_t* out, int cap) {
     bool cut = false;
     size_t room = cap > 0 ? static_cast<size_t>(cap) - 1 : 0;
     while (*p) {
-        uint32_t c = *p;
-        size_t need = 0;
-        uint32_t min = 0;
-        if (c < 0x80) {
-            need = 0;
-        } else if (c >= 0xC2 && c <= 0xDF) {
-            need = 1;
-            c &= 0x1F;
-            min = 0x80;
-        } else if (c >= 0xE0 && c <= 0xEF) {
-            need = 2;
-            c &= 0x0F;
-            min = 0x800;
-        } else if (c >= 0xF0 && c <= 0xF4) {
-            need = 3;
-            c &= 0x07;
-            min = 0x10000;
-        } else {
-            c = 0xFFFD;  // stray continuation or invalid lead byte
-            need = 0;
-        }
-        size_t used = 1;
-        for (size_t k = 0; k < need; ++k) {
-            if ((p[used] & 0xC0) != 0x80) {
-                c = 0xFFFD;
-                need = 0;
-                break;
-            }
-            c = (c << 6) | (p[used] & 0x3F);
-            ++used;
-        }
-        if (c != 0xFFFD && (c < min || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF))) c = 0xFFFD;
-        p += used;
+        uint32_t c = utf::DecodeUtf8(p);
         size_t units = c >= 0x10000 ? 2 : 1;
         if (out) {
             if (cut || len + units > room) {
                 cut = true;
                 break;
             }
-            if (units == 2) {
-                uint32_t v = c - 0x10000;
-                out[len] = static_cast<char16_t>(0xD800 + (v >> 10));
-                out[len + 1] = static_cast<char16_t>(0xDC00 + (v & 0x3FF));
-            } else {
-                out[len] = static_cast<char16_t>(c);
-            }
+            utf::EncodeUtf16(c, out + len);
         }
         len += units;
         if (len > 0x7FFFFFF0u) return -1;
@@ -622,34 +585,9 @@ int ConvertWideToUtf8(const char16_t* text, char* out, int cap) {
     bool cut = false;
     size_t room = cap > 0 ? static_cast<size_t>(cap) - 1 : 0;
     while (*p) {
-        uint32_t c = *p++;
-        if (c >= 0xD800 && c <= 0xDBFF && *p >= 0xDC00 && *p <= 0xDFFF) {
-            c = 0x10000 + ((c - 0xD800) << 10) + (*p - 0xDC00);
-            ++p;
-        } else if (c >= 0xD800 && c <= 0xDFFF) {
-            c = 0xFFFD;
-        }
+        uint32_t c = utf::DecodeUtf16(p);
         char buf[4];
-        size_t k;
-        if (c < 0x80) {
-            buf[0] = static_cast<char>(c);
-            k = 1;
-        } else if (c < 0x800) {
-            buf[0] = static_cast<char>(0xC0 | (c >> 6));
-            buf[1] = static_cast<char>(0x80 | (c & 0x3F));
-            k = 2;
-        } else if (c < 0x10000) {
-            buf[0] = static_cast<char>(0xE0 | (c >> 12));
-            buf[1] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            buf[2] = static_cast<char>(0x80 | (c & 0x3F));
-            k = 3;
-        } else {
-            buf[0] = static_cast<char>(0xF0 | (c >> 18));
-            buf[1] = static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-            buf[2] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            buf[3] = static_cast<char>(0x80 | (c & 0x3F));
-            k = 4;
-        }
+        size_t k = utf::EncodeUtf8(c, buf);
         if (out) {
             if (len + k > room) {
                 cut = true;
@@ -675,28 +613,8 @@ std::string EngineBase::ToUtf8(const char16_t* text) {
     std::string s;
     const char16_t* p = text;
     while (*p) {
-        uint32_t c = *p++;
-        if (c >= 0xD800 && c <= 0xDBFF && *p >= 0xDC00 && *p <= 0xDFFF) {
-            c = 0x10000 + ((c - 0xD800) << 10) + (*p - 0xDC00);
-            ++p;
-        } else if (c >= 0xD800 && c <= 0xDFFF) {
-            c = 0xFFFD;
-        }
-        if (c < 0x80) {
-            s += static_cast<char>(c);
-        } else if (c < 0x800) {
-            s += static_cast<char>(0xC0 | (c >> 6));
-            s += static_cast<char>(0x80 | (c & 0x3F));
-        } else if (c < 0x10000) {
-            s += static_cast<char>(0xE0 | (c >> 12));
-            s += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            s += static_cast<char>(0x80 | (c & 0x3F));
-        } else {
-            s += static_cast<char>(0xF0 | (c >> 18));
-            s += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-            s += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            s += static_cast<char>(0x80 | (c & 0x3F));
-        }
+        char buf[4];
+        s.append(buf, utf::EncodeUtf8(utf::DecodeUtf16(p), buf));
     }
     return s;
 }

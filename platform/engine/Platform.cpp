@@ -1,5 +1,6 @@
 // The Engine library's free functions (see Platform.h).
 #include "platform/engine/Platform.h"
+#include "platform/engine/Utf.h"
 
 #include <charconv>
 #include <cmath>
@@ -60,49 +61,10 @@ struct Sink {
 void AppendUtf8AsWide(Sink<char16_t>& sink, const char* s, size_t maxUnits, size_t width, bool left) {
     // Decode first so that width and precision count units.
     std::u16string w;
-    size_t i = 0;
     const unsigned char* p = reinterpret_cast<const unsigned char*>(s);
-    while (p[i]) {
-        uint32_t c = p[i];
-        size_t extra = 0;
-        if (c < 0x80) {
-            extra = 0;
-        } else if ((c & 0xE0) == 0xC0) {
-            c &= 0x1F;
-            extra = 1;
-        } else if ((c & 0xF0) == 0xE0) {
-            c &= 0x0F;
-            extra = 2;
-        } else if ((c & 0xF8) == 0xF0) {
-            c &= 0x07;
-            extra = 3;
-        } else {
-            c = 0xFFFD;
-            extra = 0;
-        }
-        size_t j = 1;
-        bool bad = false;
-        for (; j <= extra; ++j) {
-            if ((p[i + j] & 0xC0) != 0x80) {
-                bad = true;
-                break;
-            }
-            c = (c << 6) | (p[i + j] & 0x3F);
-        }
-        if (bad) {
-            c = 0xFFFD;
-            i += j;
-        } else {
-            i += extra + 1;
-        }
-        if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) c = 0xFFFD;
-        if (c >= 0x10000) {
-            c -= 0x10000;
-            w.push_back(static_cast<char16_t>(0xD800 + (c >> 10)));
-            w.push_back(static_cast<char16_t>(0xDC00 + (c & 0x3FF)));
-        } else {
-            w.push_back(static_cast<char16_t>(c));
-        }
+    while (*p) {
+        char16_t units[2];
+        w.append(units, utf::EncodeUtf16(utf::DecodeUtf8(p), units));
     }
     if (w.size() > maxUnits) w.resize(maxUnits);
     if (!left && width > w.size()) sink.Pad(width - w.size(), u' ');
@@ -112,36 +74,10 @@ void AppendUtf8AsWide(Sink<char16_t>& sink, const char* s, size_t maxUnits, size
 
 void AppendWideAsUtf8(Sink<char>& sink, const char16_t* s, size_t maxUnits, size_t width, bool left) {
     std::string out;
-    size_t n = Length(s);
-    for (size_t i = 0; i < n; ++i) {
-        uint32_t c = s[i];
-        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < n && s[i + 1] >= 0xDC00 && s[i + 1] <= 0xDFFF) {
-            c = 0x10000 + ((c - 0xD800) << 10) + (s[i + 1] - 0xDC00);
-            ++i;
-        } else if (c >= 0xD800 && c <= 0xDFFF) {
-            c = 0xFFFD;
-        }
+    const char16_t* p = s;
+    while (*p) {
         char buf[4];
-        size_t k;
-        if (c < 0x80) {
-            buf[0] = static_cast<char>(c);
-            k = 1;
-        } else if (c < 0x800) {
-            buf[0] = static_cast<char>(0xC0 | (c >> 6));
-            buf[1] = static_cast<char>(0x80 | (c & 0x3F));
-            k = 2;
-        } else if (c < 0x10000) {
-            buf[0] = static_cast<char>(0xE0 | (c >> 12));
-            buf[1] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            buf[2] = static_cast<char>(0x80 | (c & 0x3F));
-            k = 3;
-        } else {
-            buf[0] = static_cast<char>(0xF0 | (c >> 18));
-            buf[1] = static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-            buf[2] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            buf[3] = static_cast<char>(0x80 | (c & 0x3F));
-            k = 4;
-        }
+        size_t k = utf::EncodeUtf8(utf::DecodeUtf16(p), buf);
         if (out.size() + k > maxUnits) break;
         out.append(buf, k);
     }
