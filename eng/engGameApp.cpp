@@ -3,6 +3,7 @@
 #include "eng/engFile.h"
 #include "eng/engFileSystem.h"
 #include "eng/engFrameServices.h"
+#include "eng/engImageManager.h"
 #include "eng/engLog.h"
 #include "platform/engine/Platform.h"
 
@@ -81,11 +82,18 @@ engGameApp::engGameApp(const char16_t* versionText)
         g_engine->SetTextSetting(kTextAppVersion, versionText ? versionText : u"");
     }
     engLog::Instance()->SetName(AppName());
+    m_imageManager = new engImageManager();
     engInstallFrameServices();
 }
 
 engGameApp::~engGameApp()
 {
+    // Every image still listed is released and deleted with the manager.
+    if (m_imageManager) {
+        m_imageManager->Clear();
+        delete m_imageManager;
+        m_imageManager = nullptr;
+    }
     if (s_current == this)
         s_current = nullptr;
 }
