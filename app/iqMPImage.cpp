@@ -1,0 +1,6 @@
+#include "app/iqMPImage.h"
+
+iqMPImage::iqMPImage(const char* utf8Path)
+{
+    Load(utf8Path);
+}
