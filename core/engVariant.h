@@ -65,10 +65,10 @@ public:
 private:
     uint32_t m_kind = kNone;
     union {
+        uint8_t bytes[8];  // first, so that {} clears all eight
         int32_t i;
         float f;
         float xy[2];
-        uint8_t bytes[8];
     } m_value{};
     WString m_text;
     std::vector<engVariant> m_list;

@@ -172,6 +172,30 @@ TEST(SimpleVariantTest, CopyKeepsTheWholeValueArea)
     EXPECT_EQ(cell, vec2<int>(-3, 9));
 }
 
+TEST(SimpleVariantTest, RebuiltFromItsRawFormEveryKind)
+{
+    uint8_t bytes[16];
+    for (int i = 0; i < 16; ++i)
+        bytes[i] = static_cast<uint8_t>(3 * i + 1);
+    int object = 0;
+    const SimpleVariant values[] = {
+        SimpleVariant(true), SimpleVariant(-7), SimpleVariant(2.5f), SimpleVariant("text"),
+        SimpleVariant(vec2<float>(1.5f, -2)), SimpleVariant::FromBytes(6, bytes), SimpleVariant::FromBytes(7, bytes),
+        SimpleVariant::FromPointer(&object), SimpleVariant(123u), SimpleVariant::FromInt64(-5000000000LL),
+    };
+    for (const SimpleVariant& v : values) {
+        const SimpleVariant back = SimpleVariant::FromRaw(v.GetKind(), v.Data(), v.GetText());
+        EXPECT_EQ(back, v) << "kind " << v.GetKind();
+        EXPECT_EQ(back.ToString("-"), v.ToString("-"));
+        int64_t a = 0, b = 0;
+        EXPECT_EQ(back.ToInt64(a), v.ToInt64(b));
+        EXPECT_EQ(a, b);
+    }
+    int64_t big = 0;
+    ASSERT_TRUE(values[9].ToInt64(big));
+    EXPECT_EQ(big, -5000000000LL);
+}
+
 // ---- IsNumberText ----------------------------------------------------------
 
 TEST(NumberTextTest, Characters)
