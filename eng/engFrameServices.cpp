@@ -2,11 +2,13 @@
 
 #include "eng/engGameApp.h"
 #include "eng/engInput.h"
+#include "eng/engSound.h"
 #include "eng/engTimer.h"
 
 void engRunFrameServices(float dt)
 {
     engTimerManager::Instance()->Update(dt);
+    engSoundManager::Instance()->Update();
     engInput::Instance()->Update();
 }
 

@@ -4,7 +4,7 @@
 
 #include "platform/engine/IEngine.h"
 
-// Timers, then the input state's per-frame update.
+// Timers, then the sound manager, then the input state's per-frame update.
 void engRunFrameServices(float dt);
 // Mouse, key, touch, gesture and unknown records go to the input state.
 void engRunEventService(const EngineEvent& event);
