@@ -354,7 +354,7 @@ TEST_F(ParticleTest, TheFireEffectLoadsRunsAndDraws)
 {
     engine->AddDataRoot(std::string(getenv("DELVORA_SOURCE_DIR") ? getenv("DELVORA_SOURCE_DIR") : "..") +
                         "/data/");
-    WriteDataPng("gfx/particles/spark.png", 16, 16, std::vector<uint32_t>(256, 0xffffffffu));
+    engine->AddDataRoot(std::string(DELVORA_GENERATED_DATA) + "/");  // the spark picture
     engParticleManager* m = engParticleManager::Instance();
     const int index = m->LoadEmitter("fire");
     ASSERT_GE(index, 0);
