@@ -215,7 +215,10 @@ void engFont::ReadSubstitutes(const WString& path)
         return;
     WString line;
     while (!file.IsEof()) {
+        const int before = file.Tell();
         file.ReadLineWide(line);
+        if (file.Tell() == before)
+            break;  // a last odd byte is not a character
         WideStringTrim(line);
         if (line.empty())
             continue;

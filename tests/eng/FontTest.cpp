@@ -127,6 +127,17 @@ TEST_F(FontTest, ReadsTheDescription)
     EXPECT_TRUE(font->HasChar(0x00e1));
 }
 
+TEST_F(FontTest, SubstituteFileWithAnOddByteAtTheEndIsReadUpToIt)
+{
+    WriteTinyFont(2);
+    WriteDataFile("fonts/font_2.txt", Utf16Le(u"xC\n") + "z");
+    engFont font;
+    font.Load("fonts/font_2.fnt");
+    ASSERT_TRUE(font.IsInited());
+    EXPECT_EQ(font.GetGlyph('x'), font.GetGlyph('C'));
+    EXPECT_EQ(font.GetAliases().size(), 1u);
+}
+
 TEST_F(FontTest, MeasuresWithKerningAndTheSpecialCharacters)
 {
     auto font = LoadTiny();
