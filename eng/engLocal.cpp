@@ -6,6 +6,7 @@
 #include "eng/engFileSystem.h"
 #include "eng/engGameApp.h"
 #include "eng/engLog.h"
+#include "eng/engRateApp.h"
 #include "eng/engXml.h"
 #include "platform/engine/IEngine.h"
 #include "platform/engine/Platform.h"
@@ -121,6 +122,7 @@ void engLocal::SetLanguage(const String& language)
     engStringTable::Instance()->SelectLanguage(m_language);
     if (engGameApp* app = engGameApp::Current())
         app->OnLanguageChanged();
+    engRateApp::Instance();
 }
 
 void engLocal::ForgetLast()

@@ -1,3 +1,4 @@
+#include <list>
 #include <stdexcept>
 
 #include "ServicesFixture.h"
@@ -35,6 +36,10 @@ void Updates(Probe& probe, int n, float dt)
 
 class TimerTest : public ServicesTest {
 protected:
+    // Probes outlive the timers that TearDown deletes.
+    Probe& NewProbe() { return probes.emplace_back(); }
+    std::list<Probe> probes;
+
     void TearDown() override
     {
         // Leave no timer of this test behind for the next one.
@@ -47,7 +52,7 @@ protected:
 
 TEST_F(TimerTest, RepeatsUnderHalfSecondUpdates)
 {
-    Probe probe;
+    Probe& probe = NewProbe();
     auto* timer = new ProbeTimer("t", &probe);
     engTimerManager::Instance()->StartTimer(timer, 1.0f, 3, true);
     Updates(probe, 2, 0.5f);
@@ -61,7 +66,7 @@ TEST_F(TimerTest, RepeatsUnderHalfSecondUpdates)
 
 TEST_F(TimerTest, TheFrameCallbackUpdatesTimersWithTheClampedFrameTime)
 {
-    Probe probe;
+    Probe& probe = NewProbe();
     engTimerManager::Instance()->StartTimer(new ProbeTimer("t", &probe), 0.3f, 1, true);
     Frame(0.5);  // clamped to 0.2
     EXPECT_TRUE(probe.firedIn.empty());
@@ -72,7 +77,7 @@ TEST_F(TimerTest, TheFrameCallbackUpdatesTimersWithTheClampedFrameTime)
 
 TEST_F(TimerTest, FiresOncePerUpdateAndForeverWithoutRepeats)
 {
-    Probe probe;
+    Probe& probe = NewProbe();
     engTimerManager::Instance()->StartTimer(new ProbeTimer("t", &probe), 0.25f, 0, true);
     Updates(probe, 6, 1.0f);  // four intervals per update still fire only once
     EXPECT_EQ(probe.firedIn, (std::vector<int>{1, 2, 3, 4, 5, 6}));
@@ -83,7 +88,8 @@ TEST_F(TimerTest, FiresOncePerUpdateAndForeverWithoutRepeats)
 
 TEST_F(TimerTest, ReplacingByNameRetiresTheOldTimer)
 {
-    Probe oldProbe, newProbe;
+    Probe& oldProbe = NewProbe();
+    Probe& newProbe = NewProbe();
     engTimerManager::Instance()->StartTimer(new ProbeTimer("t", &oldProbe), 0.1f, 0, true);
     engTimerManager::Instance()->StartTimer(new ProbeTimer("t", &newProbe), 0.1f, 0, true);
     EXPECT_EQ(oldProbe.deleted, 0);  // deleted at the end of the next update
@@ -96,7 +102,7 @@ TEST_F(TimerTest, ReplacingByNameRetiresTheOldTimer)
 
 TEST_F(TimerTest, StartingARegisteredTimerAgainKeepsIt)
 {
-    Probe probe;
+    Probe& probe = NewProbe();
     auto* timer = new ProbeTimer("t", &probe);
     engTimerManager::Instance()->StartTimer(timer, 1.0f, 0, true);
     Updates(probe, 1, 0.5f);
@@ -110,7 +116,8 @@ TEST_F(TimerTest, StartingARegisteredTimerAgainKeepsIt)
 
 TEST_F(TimerTest, ReAddingARetiredTimerTakesItBack)
 {
-    Probe a, b;
+    Probe& a = NewProbe();
+    Probe& b = NewProbe();
     auto* first = new ProbeTimer("t", &a);
     auto* second = new ProbeTimer("t", &b);
     engTimerManager::Instance()->StartTimer(first, 0.1f, 0, true);
@@ -125,7 +132,7 @@ TEST_F(TimerTest, ReAddingARetiredTimerTakesItBack)
 
 TEST_F(TimerTest, UnnamedTimersAreNumbered)
 {
-    Probe probe;
+    Probe& probe = NewProbe();
     auto* a = new ProbeTimer(nullptr, &probe);
     auto* b = new ProbeTimer(nullptr, &probe);
     engTimerManager::Instance()->Add(a);
@@ -143,7 +150,7 @@ TEST_F(TimerTest, UnnamedTimersAreNumbered)
 
 TEST_F(TimerTest, PauseStopAndStopTimer)
 {
-    Probe probe;
+    Probe& probe = NewProbe();
     auto* timer = new ProbeTimer("p", &probe);
     engTimerManager::Instance()->StartTimer(timer, 1.0f, 0, true);
     Updates(probe, 1, 0.25f);
@@ -191,7 +198,7 @@ TEST_F(TimerTest, OnTimerMayReplaceItselfAndStartOthers)
                                 new engCallMethodTimer<Target>("other", &target, &Target::Tick), 0.1f, 1, true);
                         }),
         0.1f, 0, true);
-    Probe probe;
+    Probe& probe = NewProbe();
     Updates(probe, 1, 0.2f);
     EXPECT_EQ(selfCalls, 1);
     Updates(probe, 3, 0.2f);
