@@ -4,6 +4,7 @@
 
 #include "core/HashString.h"
 #include "eng/layout/engLayoutObject.h"
+#include "eng/layout/engLayoutSpine.h"
 
 void engLayoutFactory::SetUp(engLayoutObject* object, const char* name)
 {
@@ -28,6 +29,7 @@ engLayoutFactoryRegistry::engLayoutFactoryRegistry()
     // The kinds of layout objects, in registration order. Each kind adds
     // its factory here when it exists.
     Register(new engLayoutFactoryConcrete<engLayoutObject>("object"));
+    Register(new engLayoutFactoryConcrete<engLayoutSpine>("spine"));
 }
 
 engLayoutFactoryRegistry::~engLayoutFactoryRegistry()
