@@ -4,6 +4,15 @@
 
 #include "core/HashString.h"
 #include "eng/layout/engLayoutObject.h"
+#include "eng/layout/engLayoutArrange.h"
+#include "eng/layout/engLayoutBar.h"
+#include "eng/layout/engLayoutButton.h"
+#include "eng/layout/engLayoutEffect.h"
+#include "eng/layout/engLayoutGroup.h"
+#include "eng/layout/engLayoutImage.h"
+#include "eng/layout/engLayoutSlider.h"
+#include "eng/layout/engLayoutSound.h"
+#include "eng/layout/engLayoutTarget.h"
 #include "eng/layout/engLayoutSpine.h"
 
 void engLayoutFactory::SetUp(engLayoutObject* object, const char* name)
@@ -29,6 +38,17 @@ engLayoutFactoryRegistry::engLayoutFactoryRegistry()
     // The kinds of layout objects, in registration order. Each kind adds
     // its factory here when it exists.
     Register(new engLayoutFactoryConcrete<engLayoutObject>("object"));
+    Register(new engLayoutFactoryConcrete<engLayoutImage>("image"));
+    Register(new engLayoutFactoryConcrete<engLayoutButton>("button"));
+    Register(new engLayoutFactoryConcrete<engLayoutBar>("bar"));
+    Register(new engLayoutFactoryConcrete<engLayoutEffect>("effect"));
+    Register(new engLayoutFactoryConcrete<engLayoutGroup>("group"));
+    Register(new engLayoutFactoryConcrete<engLayoutCheckbox>("checkbox"));
+    Register(new engLayoutFactoryConcrete<engLayoutSlider>("slider"));
+    Register(new engLayoutFactoryConcrete<engLayoutTarget>("target"));
+    Register(new engLayoutFactoryConcrete<engLayoutArrange>("arrange"));
+    Register(new engLayoutFactoryConcrete<engLayoutImageScroll>("scroll"));
+    Register(new engLayoutFactoryConcrete<engLayoutSound>("sound"));
     Register(new engLayoutFactoryConcrete<engLayoutSpine>("spine"));
 }
 
