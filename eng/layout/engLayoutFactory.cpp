@@ -12,8 +12,9 @@
 #include "eng/layout/engLayoutImage.h"
 #include "eng/layout/engLayoutSlider.h"
 #include "eng/layout/engLayoutSound.h"
-#include "eng/layout/engLayoutTarget.h"
 #include "eng/layout/engLayoutSpine.h"
+#include "eng/layout/engLayoutTarget.h"
+#include "eng/layout/engLayoutText.h"
 
 void engLayoutFactory::SetUp(engLayoutObject* object, const char* name)
 {
@@ -38,6 +39,7 @@ engLayoutFactoryRegistry::engLayoutFactoryRegistry()
     // The kinds of layout objects, in registration order. Each kind adds
     // its factory here when it exists.
     Register(new engLayoutFactoryConcrete<engLayoutObject>("object"));
+    Register(new engLayoutFactoryConcrete<engLayoutText>("text"));
     Register(new engLayoutFactoryConcrete<engLayoutImage>("image"));
     Register(new engLayoutFactoryConcrete<engLayoutButton>("button"));
     Register(new engLayoutFactoryConcrete<engLayoutBar>("bar"));
