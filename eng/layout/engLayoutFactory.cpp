@@ -10,6 +10,7 @@
 #include "eng/layout/engLayoutEffect.h"
 #include "eng/layout/engLayoutGroup.h"
 #include "eng/layout/engLayoutImage.h"
+#include "eng/layout/engLayoutInput.h"
 #include "eng/layout/engLayoutSlider.h"
 #include "eng/layout/engLayoutSound.h"
 #include "eng/layout/engLayoutSpine.h"
@@ -40,6 +41,7 @@ engLayoutFactoryRegistry::engLayoutFactoryRegistry()
     // its factory here when it exists.
     Register(new engLayoutFactoryConcrete<engLayoutObject>("object"));
     Register(new engLayoutFactoryConcrete<engLayoutText>("text"));
+    Register(new engLayoutFactoryConcrete<engLayoutInput>("input"));
     Register(new engLayoutFactoryConcrete<engLayoutImage>("image"));
     Register(new engLayoutFactoryConcrete<engLayoutButton>("button"));
     Register(new engLayoutFactoryConcrete<engLayoutBar>("bar"));

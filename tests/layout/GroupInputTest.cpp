@@ -1,10 +1,13 @@
-// Groups (radio, tab, relay and grid), targets and sound objects.
+// Groups (radio, tab, relay and grid), input fields, targets and sound
+// objects.
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "eng/layout/engLayoutButton.h"
+#include "eng/engFont.h"
 #include "eng/layout/engLayoutGroup.h"
+#include "eng/layout/engLayoutInput.h"
 #include "eng/layout/engLayoutSound.h"
 #include "eng/layout/engLayoutTarget.h"
 #include "tests/layout/KindsFixture.h"
@@ -124,6 +127,169 @@ TEST_F(GroupTest, RelayNamesInitReportsAfterTheGroup)
     // The plain child at its initialisation, the target when it is placed.
     EXPECT_NE(std::find(events.begin(), events.end(), "9 slots s1"), events.end());
     EXPECT_NE(std::find(events.begin(), events.end(), "9 slots t1"), events.end());
+}
+
+// ---- Input fields -------------------------------------------------------------------
+
+// A monospaced font of our own: every character 10 wide, "A" before "V"
+// kerned by -4.
+std::string InputFont()
+{
+    std::string s = "<font Description=\"system\" fontHeight=\"20\" spaceWidth=\"10\" charDx=\"0\">\n";
+    s += "<char code=\"65\" x=\"0\" y=\"0\" w=\"10\" h=\"20\" dx=\"0\" dy=\"0\" advx=\"10\"/>\n";
+    for (int c = 33; c < 127; ++c)
+        s += "<char code=\"" + std::to_string(c) + "\"/>\n";
+    s += "<kerning c1=\"65\" c2=\"86\" offset=\"-4\"/>\n";
+    return s + "</font>";
+}
+
+class InputTest : public KindsTest {
+protected:
+    void SetUp() override
+    {
+        KindsTest::SetUp();
+        WriteDataFile("fonts/_fonts.txt", "1\n");
+        WriteDataFile("fonts/font_1.fnt", InputFont());
+        Picture("fonts/font_1.png", 32, 32);
+        engFontManager::Instance()->Clear();
+        engFontManager::Instance()->Load();
+    }
+    void TearDown() override
+    {
+        engFontManager::Instance()->Clear();
+        KindsTest::TearDown();
+    }
+    std::unique_ptr<engLayout> LoadInput(const std::string& attributes)
+    {
+        auto layout = Load("input", R"(<obj class="input" var="name" center="200|100" size="200|30" )" + attributes + "/>");
+        Take(*layout);
+        return layout;
+    }
+    // The events without the label's content-size events (kind 10).
+    static std::vector<std::string> Edits(engLayout& layout)
+    {
+        std::vector<std::string> out;
+        for (const std::string& e : Take(layout))
+            if (e.rfind("10 ", 0) != 0)
+                out.push_back(e);
+        return out;
+    }
+    static void Type(engLayout& layout, const std::u16string& text)
+    {
+        for (char16_t c : text)
+            layout.OnChar(c);
+    }
+};
+
+TEST_F(InputTest, TypesFilterCharacters)
+{
+    struct Case {
+        int type;
+        std::u16string typed;
+        std::u16string kept;
+    } cases[] = {
+        {1, u"7a 8", u"78"},
+        {3, u"a7 b", u"a b"},
+        {2, u"a7 -", u"a7 "},
+        {0, u"a7 -", u"a7 -"},
+        {9, u"a7", u""},
+    };
+    for (const Case& c : cases) {
+        auto layout = LoadInput("type=\"" + std::to_string(c.type) + "\"");
+        layout->SetFocusObject("name");
+        Type(*layout, c.typed);
+        EXPECT_EQ(Find<engLayoutInput>(*layout, "name")->GetEditText(), WString(c.kept)) << c.type;
+    }
+}
+
+TEST_F(InputTest, NumberFieldTakesSevenAndRejectsA)
+{
+    auto layout = LoadInput(R"(type="1" maxlen="3")");
+    auto* field = Find<engLayoutInput>(*layout, "name");
+    ASSERT_NE(field, nullptr);
+    // A press focuses the field.
+    Pointer(*layout, engInput::kMove, 200, 100);
+    EXPECT_TRUE(Pointer(*layout, engInput::kPress1, 200, 100));
+    EXPECT_EQ(layout->GetFocusObject(), field);
+    EXPECT_TRUE(field->IsFocused());
+    Take(*layout);
+    Type(*layout, u"7a");
+    EXPECT_EQ(Edits(*layout), (std::vector<std::string>{"9 name 7"}));
+    Type(*layout, u"123");  // the fourth character is dropped
+    EXPECT_EQ(field->GetEditText(), WString(u"712"));
+    EXPECT_EQ(field->GetCaret(), 3);
+    // Enter ends the editing.
+    layout->OnKey(13, true);
+    EXPECT_EQ(layout->GetFocusObject(), nullptr);
+    EXPECT_FALSE(field->IsFocused());
+}
+
+TEST_F(InputTest, KeysMoveTheCaretAndEdit)
+{
+    auto layout = LoadInput("");
+    auto* field = Find<engLayoutInput>(*layout, "name");
+    layout->SetFocusObject("name");
+    Type(*layout, u"abc");
+    Take(*layout);
+    layout->OnKey(36, true);  // home
+    EXPECT_EQ(field->GetCaret(), 0);
+    layout->OnKey(8, true);  // backspace at 0: nothing
+    layout->OnKey(37, true);
+    EXPECT_EQ(field->GetCaret(), 0);
+    layout->OnKey(39, true);
+    EXPECT_EQ(field->GetCaret(), 1);
+    layout->OnKey(35, true);  // end
+    EXPECT_EQ(field->GetCaret(), 3);
+    layout->OnKey(46, true);  // delete at the end: nothing
+    EXPECT_TRUE(Edits(*layout).empty());
+    layout->OnKey(36, true);
+    layout->OnKey(46, true);
+    EXPECT_EQ(field->GetEditText(), WString(u"bc"));
+    EXPECT_EQ(field->GetCaret(), 0);
+    layout->OnKey(35, true);
+    layout->OnKey(8, true);
+    EXPECT_EQ(field->GetEditText(), WString(u"b"));
+    EXPECT_EQ(Edits(*layout), (std::vector<std::string>{"9 name bc", "9 name b"}));
+}
+
+TEST_F(InputTest, CaretBetweenKernedCharactersAndBlinking)
+{
+    auto layout = LoadInput("");
+    auto* field = Find<engLayoutInput>(*layout, "name");
+    layout->SetFocusObject("name");
+    Type(*layout, u"AV");
+    EXPECT_FLOAT_EQ(field->GetCaretPos().x, 16.0f);  // the whole text: 10 - 4 + 10
+    field->SetCaret(1);
+    // 10 less half of what the kerning takes off: 10 - (10 + 10 - 16) / 2
+    EXPECT_FLOAT_EQ(field->GetCaretPos().x, 8.0f);
+
+    EXPECT_TRUE(field->IsCaretVisible());
+    layout->Update(0.3f);
+    EXPECT_TRUE(field->IsCaretVisible());
+    layout->Update(0.3f);
+    EXPECT_FALSE(field->IsCaretVisible());
+    layout->Update(0.5f);
+    EXPECT_TRUE(field->IsCaretVisible());
+    layout->Update(0.5f);
+    EXPECT_FALSE(field->IsCaretVisible());
+    layout->OnKey(36, true);  // a caret move shows it again
+    EXPECT_TRUE(field->IsCaretVisible());
+}
+
+TEST_F(InputTest, RequestsSetTheTextQuietly)
+{
+    auto layout = LoadInput("");
+    auto* field = Find<engLayoutInput>(*layout, "name");
+    layout->ThrowRequest(9, "name", engVariant("Hello"));
+    EXPECT_EQ(field->GetEditText(), WString(u"Hello"));
+    EXPECT_TRUE(Edits(*layout).empty());
+    layout->ThrowRequest(9, "name", engVariant());
+    EXPECT_EQ(Edits(*layout), (std::vector<std::string>{"9 name Hello"}));
+    ASSERT_FALSE(field->GetRuns().empty());
+    EXPECT_EQ(field->GetRuns()[0].text, WString(u"Hello"));
+    // Tags are shown as typed.
+    layout->ThrowRequest(9, "name", engVariant("<b>x"));
+    EXPECT_EQ(field->GetRuns()[0].text, WString(u"<b>x"));
 }
 
 // ---- Targets -------------------------------------------------------------------------
