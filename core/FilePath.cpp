@@ -8,6 +8,7 @@
 
 #include <unistd.h>
 
+#include "app/iqMPImage.h"
 #include "core/Linq.h"
 #include "eng/engFile.h"
 #include "eng/engFileSystem.h"
@@ -297,6 +298,15 @@ void DeleteFolder(const String& folder)
         fs::remove(path / name.c_str(), ec);
     if (g_engine)
         g_engine->RemoveFolder(Wide(path).c_str());
+}
+
+// ---- Images -------------------------------------------------------------------
+
+engImage* CreateImage(const String& path)
+{
+    if (path.empty())
+        return nullptr;
+    return new iqMPImage(path.c_str());
 }
 
 // ---- Local time ----------------------------------------------------------------

@@ -82,6 +82,13 @@ void CopyFolder(const String& source, const String& destination);
 // folder that is itself a link is only unlinked.
 void DeleteFolder(const String& folder);
 
+class engImage;
+
+// A new counted image (iqMPImage) of the path, handed out as its engImage
+// part with a count of 0: the caller takes the first reference. Null for an
+// empty path.
+engImage* CreateImage(const String& path);
+
 // The local calendar fields of a moment and the same moment in ticks.
 struct LocalDateTime {
     int32_t second = 0;

@@ -4,6 +4,7 @@
 #include <ctime>
 #include <filesystem>
 
+#include "app/iqMPImage.h"
 #include "core/FilePath.h"
 #include "tests/support/TestSupport.h"
 
@@ -214,4 +215,19 @@ TEST_F(FolderToolsTest, RelativePathsAreInsideTheDataFolderAndMissingOnesAreHarm
     DeleteFolder("does/not/exist");
     CopyFolder("does/not/exist", "made");
     EXPECT_TRUE(fs::is_directory(dataDir + "made"));
+}
+
+TEST_F(FolderToolsTest, CreateImageHandsOutACountedImage)
+{
+    EXPECT_EQ(CreateImage(""), nullptr);
+    WriteDataPng("gfx/dot.png", 2, 3, std::vector<uint32_t>(6, testsupport::Argb(255, 1, 2, 3)));
+    engImage* image = CreateImage("gfx/dot.png");
+    ASSERT_NE(image, nullptr);
+    auto* counted = dynamic_cast<iqMPImage*>(image);
+    ASSERT_NE(counted, nullptr);
+    EXPECT_EQ(counted->GetRefCount(), 0);
+    Ref<iqMPImage> held(counted);
+    EXPECT_EQ(counted->GetRefCount(), 1);
+    EXPECT_TRUE(image->Precache());
+    EXPECT_EQ(image->GetSize(), vec2<int>(2, 3));
 }
