@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "eng/engFile.h"
+#include "eng/engFont.h"
 #include "eng/engLocal.h"
 #include "platform/engine/Platform.h"
 
@@ -52,6 +53,24 @@ WString SecondsToTimeText(int seconds)
     if (hours == 0)
         text += TwoDigitUnitText(secs, secondUnit);
     return text;
+}
+
+namespace {
+
+const vec2<float> kOutlineOffsets[4] = {{1.0f, 1.0f}, {-1.0f, -1.0f}, {1.0f, -1.0f}, {-1.0f, 1.0f}};
+
+}  // namespace
+
+void DrawTextOutline(engFont& font, const vec2<float>& position, const WString& text, const vec2<float>& scale)
+{
+    for (const vec2<float>& offset : kOutlineOffsets)
+        font.DrawText(position + offset, text, 0.0f, scale);
+}
+
+void DrawTextOutline(engFont& font, const vec2<float>& position, const String& text, const vec2<float>& scale)
+{
+    for (const vec2<float>& offset : kOutlineOffsets)
+        font.DrawText(position + offset, text, 0.0f, scale);
 }
 
 String LocalizeUtf8(const char* key)

@@ -5,6 +5,8 @@
 #include "core/BaseString.h"
 #include "core/Geometry.h"
 
+class engFont;
+
 // A short count: up to 999 (and every negative count) as it is; above, the
 // thousands with one truncated decimal when it is not 0: 1500 gives "1.5k",
 // 1099 gives "1k", 1000000 gives "1000k".
@@ -19,17 +21,11 @@ WString TwoDigitUnitText(int value, const WString& unit);
 // 59 gives "59s", 61 gives "01m 01s", 3725 gives "01h 02m ".
 WString SecondsToTimeText(int seconds);
 
-// Draws the text four times, shifted by (+1, +1), (-1, -1), (+1, -1) and
-// (-1, +1), through the font's text drawing with angle 0 and the scale. The
+// Draws the text four times through the font's text drawing, shifted by
+// (+1, +1), (-1, -1), (+1, -1) and (-1, +1), with angle 0 and the scale. The
 // caller sets the outline colour before and draws the text itself after.
-// Works for wide and 8-bit texts alike.
-template <class Font, class Text>
-void DrawTextOutline(Font& font, const vec2<float>& position, const Text& text, const vec2<float>& scale)
-{
-    static const vec2<float> kOffsets[4] = {{1.0f, 1.0f}, {-1.0f, -1.0f}, {1.0f, -1.0f}, {-1.0f, 1.0f}};
-    for (const vec2<float>& offset : kOffsets)
-        font.DrawText(position + offset, text, 0.0f, scale);
-}
+void DrawTextOutline(engFont& font, const vec2<float>& position, const WString& text, const vec2<float>& scale);
+void DrawTextOutline(engFont& font, const vec2<float>& position, const String& text, const vec2<float>& scale);
 
 // The localised text of a key, as UTF-8.
 String LocalizeUtf8(const char* key);

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "core/DisplayText.h"
+#include "eng/engFont.h"
 #include "eng/engLocal.h"
 #include "tests/support/TestSupport.h"
 
@@ -85,16 +86,20 @@ TEST_F(TimeTextTest, Utf8Forms)
 
 namespace {
 
-struct RecordingFont {
+struct RecordingFont : engFont {
     struct Call {
         vec2<float> position;
-        WString text;
+        String text;
         float angle;
         vec2<float> scale;
     };
-    void DrawText(const vec2<float>& position, const WString& text, float angle, const vec2<float>& scale)
+    void DrawText(const vec2<float>& position, const WString& text, float angle, const vec2<float>& scale) override
     {
-        calls.push_back({position, text, angle, scale});
+        calls.push_back({position, "w:" + WideToUtf8(text), angle, scale});
+    }
+    void DrawText(const vec2<float>& position, const String& text, float angle, const vec2<float>& scale) override
+    {
+        calls.push_back({position, "8:" + text, angle, scale});
     }
     std::vector<Call> calls;
 };
@@ -105,12 +110,16 @@ TEST(DisplayText, OutlineDrawsFourShiftedCopies)
 {
     RecordingFont font;
     DrawTextOutline(font, vec2<float>(10.0f, 20.0f), WString(u"hi"), vec2<float>(2.0f, 3.0f));
-    ASSERT_EQ(font.calls.size(), 4u);
+    DrawTextOutline(font, vec2<float>(0.0f, 0.0f), String("yo"), vec2<float>(1.0f, 1.0f));
+    ASSERT_EQ(font.calls.size(), 8u);
     const vec2<float> expected[4] = {{11, 21}, {9, 19}, {11, 19}, {9, 21}};
     for (int i = 0; i < 4; ++i) {
         EXPECT_EQ(font.calls[i].position, expected[i]) << i;
-        EXPECT_EQ(font.calls[i].text, WString(u"hi"));
+        EXPECT_EQ(font.calls[i].text, "w:hi");
         EXPECT_EQ(font.calls[i].angle, 0.0f);
         EXPECT_EQ(font.calls[i].scale, vec2<float>(2.0f, 3.0f));
     }
+    EXPECT_EQ(font.calls[4].position, vec2<float>(1, 1));
+    EXPECT_EQ(font.calls[7].position, vec2<float>(-1, 1));
+    EXPECT_EQ(font.calls[7].text, "8:yo");
 }
