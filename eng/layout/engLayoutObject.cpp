@@ -6,6 +6,7 @@
 #include "eng/engLocal.h"
 #include "eng/engLog.h"
 #include "eng/layout/engLayout.h"
+#include "eng/layout/engLayoutArrange.h"
 #include "eng/layout/engLayoutFactory.h"
 #include "platform/engine/IEngine.h"
 #include "platform/engine/Platform.h"
@@ -844,7 +845,13 @@ void engLayoutObject::WriteXml(engXmlNode& element)
         const bool parentArranges = m_parent && SameText(m_parent->GetKindName(), "arrange");
         if (m_saveCenter && !parentArranges)
             element.SetVec2f("center", m_local.GetPosition().x, m_local.GetPosition().y);
-        if (m_saveSize)
+        // A child arrange object that sizes this object decides its size.
+        bool sizedByChild = false;
+        for (engLayoutObject* child : m_children) {
+            const auto* arrange = dynamic_cast<const engLayoutArrange*>(child);
+            sizedByChild = sizedByChild || (arrange && arrange->IsResizeParent());
+        }
+        if (m_saveSize && !sizedByChild)
             element.SetVec2f("size", m_size.x, m_size.y);
         element.SetFloat("angle", m_local.GetAngle());
         element.SetVec2f("scale", m_local.GetScale().x, m_local.GetScale().y);

@@ -465,6 +465,29 @@ TEST_F(LoadAnimationTest, SheetCasesAndPlainSprites)
     EXPECT_EQ(LoadAnimation(u"gfx/missing.png"), nullptr);
 }
 
+TEST_F(LoadAnimationTest, RowOfFourPlaysInOrderAndLoops)
+{
+    WriteDataPng("gfx/walk.png", 128, 32, Solid(128, 32));
+    WriteDataFile("gfx/walk.png.txt", "32 32 4 0.25");
+    std::unique_ptr<engSprite> s(LoadAnimation(u"gfx/walk.png"));
+    auto* a = dynamic_cast<engAnimation*>(s.get());
+    ASSERT_NE(a, nullptr);
+    ASSERT_EQ(a->GetFrameCount(), 4);
+    a->Play(0.0f);
+    std::vector<int> xs;
+    for (int i = 0; i < 6; ++i) {
+        xs.push_back(dynamic_cast<const engImagePart*>(a->GetResource())->GetRect().x);
+        a->Update(0.25f);
+    }
+    EXPECT_EQ(xs, (std::vector<int>{0, 32, 64, 96, 0, 32}));
+    // The shown frame draws its own part of the sheet.
+    ASSERT_TRUE(a->Precache());
+    ASSERT_NE(a->Draw(), 0);
+    const auto draws = DrawsOf("DrawImageRegionTransformed");
+    ASSERT_EQ(draws.size(), 1u);
+    EXPECT_FLOAT_EQ(draws[0]->source.x, 64.0f);
+}
+
 TEST_F(LoadAnimationTest, DefaultSheetFrameTime)
 {
     WriteDataPng("gfx/run.png", 32, 8, Solid(32, 8));

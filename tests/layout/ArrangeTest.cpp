@@ -186,6 +186,13 @@ TEST_F(ArrangeTest, ParentFollowsAndOnlyPlainParentsMayBeResized)
     int align = 0;
     EXPECT_TRUE(root.GetInt("align", align));
     EXPECT_EQ(align, 32769);
+
+    // Nor the size of the parent it sizes.
+    engXml panelXml;
+    engXmlNode& panel = panelXml.CreateRoot("obj");
+    layout->FindObject("panel")->WriteXml(panel);
+    EXPECT_FALSE(panel.HasAttribute("size"));
+    EXPECT_TRUE(panel.HasAttribute("center"));
 }
 
 }  // namespace
