@@ -457,10 +457,11 @@ TEST_F(LoadAnimationTest, SheetCasesAndPlainSprites)
             continue;
         auto* a = dynamic_cast<engAnimation*>(s.get());
         EXPECT_EQ(a != nullptr, c.animation) << (c.txt ? c.txt : "none");
-        if (a)
+        if (a) {
             EXPECT_EQ(a->GetFrameCount(), c.frames) << c.txt;
-        else
+        } else {
             EXPECT_EQ(s->GetSize(), vec2<int>(64, 32));
+        }
     }
     EXPECT_EQ(LoadAnimation(u"gfx/missing.png"), nullptr);
 }

@@ -69,8 +69,9 @@ TEST_F(ArrangeTest, ExtentTable)
         auto layout = Load("extent", R"(<obj class="arrange" var="a" )" + std::string(c.attributes) + ">" + children + "</obj>");
         layout->Update(0.0f);
         EXPECT_EQ(A(*layout)->GetSize(), c.size) << c.attributes;
-        if (!c.widths.empty())
+        if (!c.widths.empty()) {
             EXPECT_FLOAT_EQ(C(*layout, "c0").x, c.firstX) << c.attributes;
+        }
     }
 }
 

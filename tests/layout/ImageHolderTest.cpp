@@ -93,12 +93,14 @@ TEST_F(ImageHolderTest, BorderTextsAndTheirQuads)
         f->WriteXml(root);
         String written;
         EXPECT_EQ(root.GetAttribute("border", written), c.written != nullptr) << c.border;
-        if (c.written)
+        if (c.written) {
             EXPECT_EQ(written, String(c.written));
-        if (full < 0)
+        }
+        if (full < 0) {
             full = f->GetQuadCount();
-        else if (!c.bits[0])
+        } else if (!c.bits[0]) {
             EXPECT_LT(f->GetQuadCount(), full) << c.border;  // no top edge
+        }
     }
 }
 
