@@ -8,6 +8,7 @@
 #include "eng/engFile.h"
 #include "eng/engGraphics.h"
 #include "eng/engLocal.h"
+#include "game/session/TextTrim.h"
 #include "platform/engine/IEngine.h"
 #include "platform/engine/Platform.h"
 
@@ -37,13 +38,7 @@ void FillParameter(WString& text, int n, const WString& value)
 
 void TrimSpaces(WString& text)
 {
-    size_t start = 0;
-    while (start < text.size() && text[start] == u' ')
-        ++start;
-    size_t end = text.size();
-    while (end > start && text[end - 1] == u' ')
-        --end;
-    text = WString(text.substr(start, end - start));
+    WideStringTrim(text);
 }
 
 void TrimLeadingSpaces(WString& text)

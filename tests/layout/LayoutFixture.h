@@ -11,26 +11,10 @@
 #include "eng/engInput.h"
 #include "eng/engLog.h"
 #include "eng/layout/engLayout.h"
+#include "tests/support/LogRecorder.h"
 #include "tests/support/TestSupport.h"
 
-class LogLines : public engLog::Listener {
-public:
-    LogLines() { engLog::Instance()->AddListener(this); }
-    ~LogLines() override { engLog::Instance()->RemoveListener(this); }
-    void OnLog(const char16_t* text, int level) override { lines.push_back({testsupport::U8(text), level}); }
-    int Count(const std::string& part, int level) const
-    {
-        int n = 0;
-        for (const auto& l : lines)
-            n += (l.level == level && l.text.find(part) != std::string::npos) ? 1 : 0;
-        return n;
-    }
-    struct Line {
-        std::string text;
-        int level;
-    };
-    std::vector<Line> lines;
-};
+using LogLines = LogRecorder;
 
 // An object that notes its hooks in a shared journal.
 class ProbeObject : public engLayoutObject {
