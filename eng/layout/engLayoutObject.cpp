@@ -638,6 +638,7 @@ void engLayoutObject::InsertChild(int32_t index, engLayoutObject* child, bool ke
         child->MakeNameUnique(root);
     }
     child->m_parent = this;
+    child->m_transformDirty = true;  // its world transform now hangs on this object
     child->SetLayout(m_layout);
     if (keepPosition)
         child->SetCenter(child->GetCenter() - AncestorOffset());
@@ -658,6 +659,7 @@ void engLayoutObject::RemoveChild(engLayoutObject* child, bool keepPosition)
         child->SetCenter(child->GetCenter() + AncestorOffset());
     child->SetLayout(nullptr);
     child->m_parent = nullptr;
+    child->m_transformDirty = true;
     // The hooks above may have changed the list.
     const int32_t now = IndexOfChild(child);
     if (now >= 0)

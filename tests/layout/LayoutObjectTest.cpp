@@ -144,6 +144,23 @@ TEST_F(LayoutObjectTest, WorldTransformComposesWithTheParent)
     EXPECT_NEAR(grand->GetCenter().x, 20.0f, 1e-3f);
 }
 
+TEST_F(LayoutObjectTest, AttachingAndDetachingRebuildTheWorldPosition)
+{
+    // A child placed and read before it has a parent must not keep that
+    // parentless position once attached, nor the parent's once detached.
+    child->SetCenter(100, 0);
+    root->Update(0);
+    auto* loose = new ProbeObject("loose");
+    loose->SetCenter(5, 0);
+    EXPECT_NEAR(loose->GetWorldCenter().x, 5.0f, 1e-3f);
+    const float parentX = child->GetWorldCenter().x;
+    child->AddChild(loose, false, false);
+    EXPECT_NEAR(loose->GetWorldCenter().x, parentX + 5.0f, 1e-3f);
+    child->RemoveChild(loose, false);
+    EXPECT_NEAR(loose->GetWorldCenter().x, 5.0f, 1e-3f);
+    delete loose;
+}
+
 TEST_F(LayoutObjectTest, AlphaReplacesDownTheTreeAndMultipliesTheColour)
 {
     auto* inner = new ProbeObject("inner");
