@@ -100,18 +100,18 @@ void AppendAscii(Sink<Ch>& sink, const char* s, int n) {
     for (int i = 0; i < n; ++i) sink.Put(static_cast<Ch>(static_cast<unsigned char>(s[i])));
 }
 
-// Formats one conversion through snprintf with a narrow spec.
+// Formats one conversion through snprintf with a narrow conversion.
 template <typename Ch, typename T>
-void AppendNumber(Sink<Ch>& sink, const std::string& spec, T value) {
+void AppendNumber(Sink<Ch>& sink, const std::string& conversion, T value) {
     char buf[512];
-    int n = std::snprintf(buf, sizeof buf, spec.c_str(), value);
+    int n = std::snprintf(buf, sizeof buf, conversion.c_str(), value);
     if (n < 0) return;
     if (static_cast<size_t>(n) < sizeof buf) {
         AppendAscii(sink, buf, n);
         return;
     }
     std::string big(static_cast<size_t>(n) + 1, '\0');
-    std::snprintf(big.data(), big.size(), spec.c_str(), value);
+    std::snprintf(big.data(), big.size(), conversion.c_str(), value);
     AppendAscii(sink, big.data(), n);
 }
 
@@ -140,12 +140,12 @@ int Format(Ch* dst, int cap, const Ch* fmt, va_list* ap) {
             ++p;
             continue;
         }
-        std::string spec = "%";
+        std::string conversion = "%";
         bool left = false;
         // Flags.
         while (*p == Ch('-') || *p == Ch('+') || *p == Ch(' ') || *p == Ch('#') || *p == Ch('0')) {
             if (*p == Ch('-')) left = true;
-            spec.push_back(static_cast<char>(*p));
+            conversion.push_back(static_cast<char>(*p));
             ++p;
         }
         // Width.
@@ -154,11 +154,11 @@ int Format(Ch* dst, int cap, const Ch* fmt, va_list* ap) {
             width = va_arg(*ap, int);
             if (width < 0) {
                 left = true;
-                spec.push_back('-');
+                conversion.push_back('-');
                 width = -width;
             }
             if (width > 4096) width = 4096;
-            spec += std::to_string(width);
+            conversion += std::to_string(width);
             ++p;
         } else {
             while (*p >= Ch('0') && *p <= Ch('9')) {
@@ -166,7 +166,7 @@ int Format(Ch* dst, int cap, const Ch* fmt, va_list* ap) {
                 if (width > 4096) width = 4096;
                 ++p;
             }
-            if (width > 0) spec += std::to_string(width);
+            if (width > 0) conversion += std::to_string(width);
         }
         // Precision.
         int precision = -1;
@@ -185,8 +185,8 @@ int Format(Ch* dst, int cap, const Ch* fmt, va_list* ap) {
             }
             if (precision > 4096) precision = 4096;
             if (precision >= 0) {
-                spec.push_back('.');
-                spec += std::to_string(precision);
+                conversion.push_back('.');
+                conversion += std::to_string(precision);
             }
         }
         // Length.
@@ -226,9 +226,9 @@ int Format(Ch* dst, int cap, const Ch* fmt, va_list* ap) {
         switch (static_cast<char32_t>(conv)) {
             case U'd':
             case U'i': {
-                spec.push_back('l');
-                spec.push_back('l');
-                spec.push_back('d');
+                conversion.push_back('l');
+                conversion.push_back('l');
+                conversion.push_back('d');
                 long long v;
                 if (longs >= 2 || i64 || maxT) {
                     v = va_arg(*ap, long long);
@@ -239,16 +239,16 @@ int Format(Ch* dst, int cap, const Ch* fmt, va_list* ap) {
                     if (shorts == 1) v = static_cast<short>(v);
                     if (shorts >= 2) v = static_cast<signed char>(v);
                 }
-                AppendNumber(sink, spec, v);
+                AppendNumber(sink, conversion, v);
                 break;
             }
             case U'u':
             case U'x':
             case U'X':
             case U'o': {
-                spec.push_back('l');
-                spec.push_back('l');
-                spec.push_back(static_cast<char>(conv));
+                conversion.push_back('l');
+                conversion.push_back('l');
+                conversion.push_back(static_cast<char>(conv));
                 unsigned long long v;
                 if (longs >= 2 || i64 || maxT) {
                     v = va_arg(*ap, unsigned long long);
@@ -259,7 +259,7 @@ int Format(Ch* dst, int cap, const Ch* fmt, va_list* ap) {
                     if (shorts == 1) v = static_cast<unsigned short>(v);
                     if (shorts >= 2) v = static_cast<unsigned char>(v);
                 }
-                AppendNumber(sink, spec, v);
+                AppendNumber(sink, conversion, v);
                 break;
             }
             case U'f':
@@ -270,19 +270,19 @@ int Format(Ch* dst, int cap, const Ch* fmt, va_list* ap) {
             case U'G':
             case U'a':
             case U'A': {
-                spec.push_back(static_cast<char>(conv));
+                conversion.push_back(static_cast<char>(conv));
                 double v;
                 if (longDouble) {
                     v = static_cast<double>(va_arg(*ap, long double));
                 } else {
                     v = va_arg(*ap, double);
                 }
-                AppendNumber(sink, spec, v);
+                AppendNumber(sink, conversion, v);
                 break;
             }
             case U'p': {
-                spec.push_back('p');
-                AppendNumber(sink, spec, va_arg(*ap, void*));
+                conversion.push_back('p');
+                AppendNumber(sink, conversion, va_arg(*ap, void*));
                 break;
             }
             case U'c':
