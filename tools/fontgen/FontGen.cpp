@@ -166,7 +166,7 @@ bool PackGlyphs(BuiltFont& font, std::string& error)
 
 void ComposePage(BuiltFont& font)
 {
-    const bool outlined = font.spec.outline > 0;
+    const bool outlined = font.entry.outline > 0;
     const size_t pixels = size_t(font.pageWidth) * font.pageHeight;
     font.page.assign(pixels * 4, 0);
     // Fully transparent pixels carry the colour that filtering at the glyph's
@@ -210,7 +210,7 @@ bool WriteBytes(const std::string& path, const std::string& bytes, std::string& 
 
 }  // namespace
 
-bool ParseFontList(const std::string& text, std::vector<FontSpec>& out, std::string& error)
+bool ParseFontList(const std::string& text, std::vector<FontEntry>& out, std::string& error)
 {
     std::istringstream in(text);
     std::string line;
@@ -226,25 +226,25 @@ bool ParseFontList(const std::string& text, std::vector<FontSpec>& out, std::str
         std::istringstream fields(line);
         std::string number, name, face, size, charset, outline, extra;
         fields >> number >> name >> face >> size >> charset >> outline;
-        FontSpec spec;
+        FontEntry entry;
         const std::string where = "line " + std::to_string(lineNo) + ": ";
         if (outline.empty() || (fields >> extra)) {
             error = where + "expected six fields";
             return false;
         }
-        if (!ParseInt(number, 0, 99999, spec.number)) {
+        if (!ParseInt(number, 0, 99999, entry.number)) {
             error = where + "bad font number '" + number + "'";
             return false;
         }
-        if (!ParseInt(size, 4, 160, spec.pixelSize)) {
+        if (!ParseInt(size, 4, 160, entry.pixelSize)) {
             error = where + "pixel size must be 4 to 160";
             return false;
         }
-        if (!ParseCharset(charset, spec.charset)) {
+        if (!ParseCharset(charset, entry.charset)) {
             error = where + "unknown character set '" + charset + "'";
             return false;
         }
-        if (!ParseInt(outline, 0, 8, spec.outline)) {
+        if (!ParseInt(outline, 0, 8, entry.outline)) {
             error = where + "outline must be 0 to 8";
             return false;
         }
@@ -253,15 +253,15 @@ bool ParseFontList(const std::string& text, std::vector<FontSpec>& out, std::str
             error = where + "face file must be a plain file name";
             return false;
         }
-        for (const FontSpec& other : out) {
-            if (other.number == spec.number) {
+        for (const FontEntry& other : out) {
+            if (other.number == entry.number) {
                 error = where + "font number " + number + " used twice";
                 return false;
             }
         }
-        spec.description = name;
-        spec.faceFile = face;
-        out.push_back(spec);
+        entry.description = name;
+        entry.faceFile = face;
+        out.push_back(entry);
     }
     if (out.empty()) {
         error = "the font list is empty";
@@ -270,13 +270,13 @@ bool ParseFontList(const std::string& text, std::vector<FontSpec>& out, std::str
     return true;
 }
 
-bool BuildFont(const FontSpec& spec, const std::string& faceFolder, BuiltFont& out,
+bool BuildFont(const FontEntry& entry, const std::string& faceFolder, BuiltFont& out,
                std::string& error)
 {
     out = BuiltFont{};
-    out.spec = spec;
+    out.entry = entry;
     out.border = kBorder;
-    const int r = spec.outline;
+    const int r = entry.outline;
 
     FtLibrary lib;
     if (FT_Init_FreeType(&lib.lib)) {
@@ -284,17 +284,17 @@ bool BuildFont(const FontSpec& spec, const std::string& faceFolder, BuiltFont& o
         return false;
     }
     FtFace face;
-    const std::string path = faceFolder + "/" + spec.faceFile;
+    const std::string path = faceFolder + "/" + entry.faceFile;
     if (FT_New_Face(lib.lib, path.c_str(), 0, &face.face)) {
         error = "cannot open face " + path;
         return false;
     }
-    if (FT_Set_Pixel_Sizes(face.face, 0, FT_UInt(spec.pixelSize))) {
+    if (FT_Set_Pixel_Sizes(face.face, 0, FT_UInt(entry.pixelSize))) {
         error = "cannot size face " + path;
         return false;
     }
     FT_Face f = face.face;
-    out.faceName = f->family_name ? f->family_name : spec.faceFile;
+    out.faceName = f->family_name ? f->family_name : entry.faceFile;
     if (f->style_name && std::string(f->style_name) != "Book" &&
         std::string(f->style_name) != "Regular")
         out.faceName += std::string(" ") + f->style_name;
@@ -312,7 +312,7 @@ bool BuildFont(const FontSpec& spec, const std::string& faceFolder, BuiltFont& o
     }
 
     std::vector<FT_UInt> indices;
-    for (uint16_t code : WantedCodes(spec.charset)) {
+    for (uint16_t code : WantedCodes(entry.charset)) {
         FT_UInt index = FT_Get_Char_Index(f, code);
         if (index == 0 && code != 32)
             continue;  // the face has no such letter
@@ -385,14 +385,14 @@ bool BuildFont(const FontSpec& spec, const std::string& faceFolder, BuiltFont& o
 
 bool WriteFont(const BuiltFont& font, const std::string& folder, std::string& error)
 {
-    const std::string base = folder + "/font_" + std::to_string(font.spec.number);
+    const std::string base = folder + "/font_" + std::to_string(font.entry.number);
 
     TiXmlDocument doc;
     doc.LinkEndChild(new TiXmlDeclaration("1.0", "utf-8", ""));
     auto* root = new TiXmlElement("font");
     doc.LinkEndChild(root);
     root->SetAttribute("FontName", font.faceName.c_str());
-    root->SetAttribute("Description", font.spec.description.c_str());
+    root->SetAttribute("Description", font.entry.description.c_str());
     for (int i = 0; i < 16; ++i)
         root->SetAttribute(("CharFlag" + std::to_string(i)).c_str(), 0);
     root->SetAttribute("charBorderLeft", font.border);
@@ -457,11 +457,11 @@ bool WriteFont(const BuiltFont& font, const std::string& folder, std::string& er
     return WriteBytes(base + ".txt", bytes, error);
 }
 
-bool WriteFontList(const std::vector<FontSpec>& fonts, const std::string& folder,
+bool WriteFontList(const std::vector<FontEntry>& fonts, const std::string& folder,
                    std::string& error)
 {
     std::string text;
-    for (const FontSpec& f : fonts)
+    for (const FontEntry& f : fonts)
         text += std::to_string(f.number) + "\n";
     return WriteBytes(folder + "/_fonts.txt", text, error);
 }

@@ -12,7 +12,7 @@
 namespace fontgen {
 
 // One line of the font list.
-struct FontSpec {
+struct FontEntry {
     int number = 0;            // file name: font_<number>
     std::string description;   // name the game finds the font by
     std::string faceFile;      // file name inside the face folder
@@ -23,7 +23,7 @@ struct FontSpec {
 
 // Reads the font list; comments start with '#'. On failure returns false and
 // describes the first bad line in `error`.
-bool ParseFontList(const std::string& text, std::vector<FontSpec>& out, std::string& error);
+bool ParseFontList(const std::string& text, std::vector<FontEntry>& out, std::string& error);
 
 struct Glyph {
     uint16_t code = 0;
@@ -41,7 +41,7 @@ struct KerningPair {
 };
 
 struct BuiltFont {
-    FontSpec spec;
+    FontEntry entry;
     std::string faceName;
     int weight = 400;
     int ascent = 0;       // pixels above the baseline
@@ -56,14 +56,14 @@ struct BuiltFont {
 };
 
 // Rasterises and packs one font. Returns false with a message on failure.
-bool BuildFont(const FontSpec& spec, const std::string& faceFolder, BuiltFont& out,
+bool BuildFont(const FontEntry& entry, const std::string& faceFolder, BuiltFont& out,
                std::string& error);
 
 // Writes font_<n>.fnt, font_<n>.png and font_<n>.txt into `folder`.
 bool WriteFont(const BuiltFont& font, const std::string& folder, std::string& error);
 
 // Writes the font list "_fonts.txt" into `folder`.
-bool WriteFontList(const std::vector<FontSpec>& fonts, const std::string& folder,
+bool WriteFontList(const std::vector<FontEntry>& fonts, const std::string& folder,
                    std::string& error);
 
 }  // namespace fontgen

@@ -52,7 +52,7 @@ int main(int argc, char** argv)
     text << in.rdbuf();
 
     std::string error;
-    std::vector<fontgen::FontSpec> fonts;
+    std::vector<fontgen::FontEntry> fonts;
     if (!fontgen::ParseFontList(text.str(), fonts, error)) {
         std::fprintf(stderr, "delvora_fontgen: %s: %s\n", listPath.c_str(), error.c_str());
         return 1;
@@ -66,12 +66,12 @@ int main(int argc, char** argv)
         return 1;
     }
 
-    for (const fontgen::FontSpec& spec : fonts) {
+    for (const fontgen::FontEntry& entry : fonts) {
         fontgen::BuiltFont font;
-        if (!fontgen::BuildFont(spec, faceFolder, font, error) ||
+        if (!fontgen::BuildFont(entry, faceFolder, font, error) ||
             !fontgen::WriteFont(font, folder, error)) {
-            std::fprintf(stderr, "delvora_fontgen: font %d (%s): %s\n", spec.number,
-                         spec.description.c_str(), error.c_str());
+            std::fprintf(stderr, "delvora_fontgen: font %d (%s): %s\n", entry.number,
+                         entry.description.c_str(), error.c_str());
             return 1;
         }
     }
