@@ -119,6 +119,32 @@ void SpineAttachmentLoader::DisposeAttachment(spAttachment* attachment)
     _spAttachment_disposeDefault(attachment);
 }
 
+namespace {
+
+// Plain and skinned meshes carry the same region fields: both show the
+// whole picture, unrotated, at its own size.
+template <typename Mesh>
+spAttachment* SetUpWholeImageMesh(Mesh* mesh, engImage* image, const vec2<int>& size)
+{
+    mesh->super.dispose = SpineAttachmentLoader::DisposeAttachment;
+    mesh->r = mesh->g = mesh->b = mesh->a = 1;
+    mesh->rendererObject = image;
+    mesh->regionU = 0;
+    mesh->regionV = 0;
+    mesh->regionU2 = 1;
+    mesh->regionV2 = 1;
+    mesh->regionRotate = 0;
+    mesh->regionOffsetX = 0;
+    mesh->regionOffsetY = 0;
+    mesh->regionWidth = size.x;
+    mesh->regionHeight = size.y;
+    mesh->regionOriginalWidth = size.x;
+    mesh->regionOriginalHeight = size.y;
+    return &mesh->super;
+}
+
+} // namespace
+
 spAttachment* SpineAttachmentLoader::CreatePrecached(spAttachmentLoader* loader, spSkin* /*skin*/,
                                                      spAttachmentType type, const char* name, const char* path)
 {
@@ -177,40 +203,10 @@ spAttachment* SpineAttachmentLoader::CreatePrecached(spAttachmentLoader* loader,
         return &region->super;
     }
     case SP_ATTACHMENT_MESH: {
-        spMeshAttachment* mesh = spMeshAttachment_create(name);
-        mesh->super.dispose = DisposeAttachment;
-        mesh->r = mesh->g = mesh->b = mesh->a = 1;
-        mesh->rendererObject = image;
-        mesh->regionU = 0;
-        mesh->regionV = 0;
-        mesh->regionU2 = 1;
-        mesh->regionV2 = 1;
-        mesh->regionRotate = 0;
-        mesh->regionOffsetX = 0;
-        mesh->regionOffsetY = 0;
-        mesh->regionWidth = size.x;
-        mesh->regionHeight = size.y;
-        mesh->regionOriginalWidth = size.x;
-        mesh->regionOriginalHeight = size.y;
-        return &mesh->super;
+        return SetUpWholeImageMesh(spMeshAttachment_create(name), image, size);
     }
     default: {
-        spSkinnedMeshAttachment* mesh = spSkinnedMeshAttachment_create(name);
-        mesh->super.dispose = DisposeAttachment;
-        mesh->r = mesh->g = mesh->b = mesh->a = 1;
-        mesh->rendererObject = image;
-        mesh->regionU = 0;
-        mesh->regionV = 0;
-        mesh->regionU2 = 1;
-        mesh->regionV2 = 1;
-        mesh->regionRotate = 0;
-        mesh->regionOffsetX = 0;
-        mesh->regionOffsetY = 0;
-        mesh->regionWidth = size.x;
-        mesh->regionHeight = size.y;
-        mesh->regionOriginalWidth = size.x;
-        mesh->regionOriginalHeight = size.y;
-        return &mesh->super;
+        return SetUpWholeImageMesh(spSkinnedMeshAttachment_create(name), image, size);
     }
     }
 }
