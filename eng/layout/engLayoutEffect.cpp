@@ -47,11 +47,9 @@ void engLayoutEffect::SetEffect(const char* name)
     m_effectName = text;
     if (m_effectName.empty())
         return;
-    engParticleManager* particles = engParticleManager::Instance();
-    const int index = particles->LoadEmitter(m_effectName);
-    if (index < 0)
+    m_effect = engParticleManager::Instance()->CreateEmitter(m_effectName);
+    if (!m_effect)
         return;
-    m_effect = new engParticleEmitterRef(particles->GetDescription(index));
     const vec2<float> boxScale = GetOBB().GetScale();
     m_effect->useShapeChannels = m_resizeable ? 0 : 1;
     m_effect->shapeWidth = m_size.x * boxScale.x;

@@ -131,11 +131,9 @@ void engLayoutImageHolder::SetEffect(const char* name)
     m_effectName = text;
     if (m_effectName.empty())
         return;
-    engParticleManager* particles = engParticleManager::Instance();
-    const int index = particles->LoadEmitter(m_effectName);
-    if (index < 0)
+    m_effect = engParticleManager::Instance()->CreateEmitter(m_effectName);
+    if (!m_effect)
         return;
-    m_effect = new engParticleEmitterRef(particles->GetDescription(index));
     if (wasPrecached) {
         m_effect->Precache();
         m_effect->SetAlpha(Clamp01(GetAlpha()));
@@ -498,10 +496,8 @@ void engLayoutImageHolder::ReadXml(const engXmlNode& element)
         m_effectName = effect;
     if (!m_effectName.empty()) {
         DeleteEffect();
-        engParticleManager* particles = engParticleManager::Instance();
-        const int index = particles->LoadEmitter(m_effectName);
-        if (index >= 0) {
-            m_effect = new engParticleEmitterRef(particles->GetDescription(index));
+        m_effect = engParticleManager::Instance()->CreateEmitter(m_effectName);
+        if (m_effect) {
             m_effect->SetAlpha(Clamp01(m_alpha));
             m_effect->useShapeChannels = 0;
         }
