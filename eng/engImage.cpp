@@ -303,15 +303,21 @@ int engImage::DrawPart(float x, float y, float angle, const vec2<float>& scale, 
 
 void engImage::BuildQuad(const Matrix3& matrix, const vec2<float>& centre, engQuad& out, int flags)
 {
-    const float hw = static_cast<float>(m_width) * 0.5f;
-    const float hh = static_cast<float>(m_height) * 0.5f;
+    BuildQuadOfBox(matrix, centre, static_cast<float>(m_width), static_cast<float>(m_height), 0.0f, 1.0f, 0.0f, 1.0f,
+                   out, flags);
+}
+
+void engImage::BuildQuadOfBox(const Matrix3& matrix, const vec2<float>& centre, float width, float height,
+                              float uLeft, float uRight, float vTop, float vBottom, engQuad& out, int flags) const
+{
+    const float hw = width * 0.5f;
+    const float hh = height * 0.5f;
     const vec2<float> corners[4] = {
         {centre.x - hw, centre.y - hh},
         {centre.x + hw, centre.y - hh},
         {centre.x + hw, centre.y + hh},
         {centre.x - hw, centre.y + hh},
     };
-    float uLeft = 0.0f, uRight = 1.0f, vTop = 0.0f, vBottom = 1.0f;
     if (flags & 1)
         std::swap(uLeft, uRight);
     if (flags & 2)

@@ -98,6 +98,12 @@ public:
     static void SetManagerReleaseHook(ManagerReleaseFn fn) { s_managerRelease = fn; }
 
 protected:
+    // The quad of a width x height box around centre through the matrix,
+    // showing the texture area uLeft..uRight x vTop..vBottom with this
+    // image's handle; flags bit 1 mirrors it across, bit 2 upside down.
+    void BuildQuadOfBox(const Matrix3& matrix, const vec2<float>& centre, float width, float height, float uLeft,
+                        float uRight, float vTop, float vBottom, engQuad& out, int flags) const;
+
     int32_t m_handle = -1;
     int32_t m_width = 0;
     int32_t m_height = 0;

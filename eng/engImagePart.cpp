@@ -1,7 +1,5 @@
 #include "eng/engImagePart.h"
 
-#include <utility>
-
 #include "eng/layout/engTransform.h"
 #include "platform/engine/IEngine.h"
 
@@ -73,27 +71,10 @@ void engImagePart::BuildQuad(const Matrix3& matrix, const vec2<float>& centre, e
     int texW = 0, texH = 0;
     if (!g_engine->TextureGetSize(m_handle, texW, texH) || texW <= 0 || texH <= 0)
         return;
-    const float hw = static_cast<float>(m_rect.w) * 0.5f;
-    const float hh = static_cast<float>(m_rect.h) * 0.5f;
-    const vec2<float> corners[4] = {
-        {centre.x - hw, centre.y - hh},
-        {centre.x + hw, centre.y - hh},
-        {centre.x + hw, centre.y + hh},
-        {centre.x - hw, centre.y + hh},
-    };
-    float uLeft = static_cast<float>(m_rect.x) / static_cast<float>(texW);
-    float uRight = static_cast<float>(m_rect.x + m_rect.w) / static_cast<float>(texW);
-    float vTop = static_cast<float>(m_rect.y) / static_cast<float>(texH);
-    float vBottom = static_cast<float>(m_rect.y + m_rect.h) / static_cast<float>(texH);
-    if (flags & 1)
-        std::swap(uLeft, uRight);
-    if (flags & 2)
-        std::swap(vTop, vBottom);
-    const float us[4] = {uLeft, uRight, uRight, uLeft};
-    const float vs[4] = {vTop, vTop, vBottom, vBottom};
-    out.handle = m_handle;
-    for (int i = 0; i < 4; ++i) {
-        const vec2<float> p = matrix.Transform(corners[i]);
-        out.v[i] = engVertex{p.x, p.y, us[i], vs[i]};
-    }
+    const float uLeft = static_cast<float>(m_rect.x) / static_cast<float>(texW);
+    const float uRight = static_cast<float>(m_rect.x + m_rect.w) / static_cast<float>(texW);
+    const float vTop = static_cast<float>(m_rect.y) / static_cast<float>(texH);
+    const float vBottom = static_cast<float>(m_rect.y + m_rect.h) / static_cast<float>(texH);
+    BuildQuadOfBox(matrix, centre, static_cast<float>(m_rect.w), static_cast<float>(m_rect.h), uLeft, uRight, vTop,
+                   vBottom, out, flags);
 }
