@@ -50,6 +50,12 @@ void engLayoutButton::SetChecked(bool checked)
     if (!m_checkable)
         return;
     PlaySound(kSoundClick);
+    ShowChecked(checked);
+    ReportChecked(true);
+}
+
+void engLayoutButton::ShowChecked(bool checked)
+{
     if (checked) {
         m_visualState = kPressed;
         StartEffect();
@@ -58,7 +64,6 @@ void engLayoutButton::SetChecked(bool checked)
         if (m_effect)
             m_effect->StopEmitting(0);
     }
-    ReportChecked(true);
 }
 
 int32_t engLayoutButton::OnInit()
@@ -133,14 +138,7 @@ void engLayoutButton::OnRequest(const engLayoutRequest& request)
         bool checked = false;
         if (request.value.ToBool(checked)) {
             m_checked = checked;
-            if (checked) {
-                m_visualState = kPressed;
-                StartEffect();
-            } else {
-                m_visualState = m_hovered ? kHovered : kNormal;
-                if (m_effect)
-                    m_effect->StopEmitting(0);
-            }
+            ShowChecked(checked);
         } else {
             FireEvent(kRequestKindParam, engVariant(m_checked), nullptr);
         }

@@ -43,6 +43,9 @@ protected:
     // Image 1, or image 0 on a mobile device or when image 1 cannot be drawn.
     void DrawHoveredImage();
     void StartEffect();
+    // Pressed look and running effect when checked; otherwise the hovered or
+    // normal look, and the effect stops at once.
+    void ShowChecked(bool checked);
     // The checked state goes to the parent directly and to the screen.
     void ReportChecked(bool toParent);
     void DrawEffect();
