@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <type_traits>
 
+#include "core/Geometry.h"
+
 template <class T>
 class TBaseColor3;
 
@@ -43,10 +45,10 @@ public:
     explicit TBaseColor(const TBaseColor<U>& o)
     {
         if constexpr (std::is_same_v<T, int>) {
-            r = Truncate(o.r * 255.0f);
-            g = Truncate(o.g * 255.0f);
-            b = Truncate(o.b * 255.0f);
-            a = Truncate(o.a * 255.0f);
+            r = TruncateToInt(o.r * 255.0f);
+            g = TruncateToInt(o.g * 255.0f);
+            b = TruncateToInt(o.b * 255.0f);
+            a = TruncateToInt(o.a * 255.0f);
         } else {
             r = static_cast<T>(o.r * 0.003921569f);
             g = static_cast<T>(o.g * 0.003921569f);
@@ -87,18 +89,6 @@ public:
     }
 
 protected:
-    // Toward zero; NaN gives 0 and values beyond the int range are held at
-    // its ends (Clamp follows anyway).
-    static int Truncate(float v)
-    {
-        if (!(v == v))
-            return 0;
-        if (v >= 2147483520.0f)
-            return 2147483647;
-        if (v <= -2147483520.0f)
-            return -2147483647;
-        return static_cast<int>(v);
-    }
     static T Limit(T v)
     {
         // Comparisons written so that a NaN channel becomes the lower bound.

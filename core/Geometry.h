@@ -1,5 +1,5 @@
 // Positions and small math: vec2 for world cells (int) and points (float),
-// the float sign and the table sine in degrees.
+// the float sign, truncation to int and the table sine in degrees.
 #pragma once
 
 #include <cmath>
@@ -63,6 +63,19 @@ using vec2f = vec2<float>;
 
 // 1 for a positive value, -1 for a negative one, 0 for zero and NaN.
 float Sign(float value);
+
+// Toward zero; NaN gives 0 and values beyond the int range are held at
+// its ends (the lowest end is -2147483647).
+inline int TruncateToInt(float v)
+{
+    if (!(v == v))
+        return 0;
+    if (v >= 2147483520.0f)
+        return 2147483647;
+    if (v <= -2147483520.0f)
+        return -2147483647;
+    return static_cast<int>(v);
+}
 
 // Sine of an angle in degrees from two small tables: sin(10c + r) taken as
 // sin 10c * cos(whole degrees of r) + cos 10c * r in radians. Close to the

@@ -36,20 +36,9 @@ int Count(double v)
     return static_cast<int>(v);
 }
 
-int TruncToInt(float v)
-{
-    if (!(v == v))
-        return 0;
-    if (v >= 2147483520.0f)
-        return 2147483647;
-    if (v <= -2147483520.0f)
-        return -2147483647;
-    return static_cast<int>(v);
-}
-
 int FloorToInt(float v)
 {
-    return TruncToInt(std::floor(v));
+    return TruncateToInt(std::floor(v));
 }
 
 int GradientIndex(float age, int repeat, bool colour)
@@ -74,7 +63,7 @@ int engParticleEmitterRef::GetParticleAlpha(float age, const engParticleSystem& 
     const int i = GradientIndex(age, system.alphaGradient.repeat, false);
     const float visibility = m_description ? m_description->channels[engParticleEmitter::kVisibility].Value(m_frame)
                                            : 0.0f;
-    const int a = TruncToInt(static_cast<float>(system.alphaGradient.Get(i)) * visibility * 0.0001f *
+    const int a = TruncateToInt(static_cast<float>(system.alphaGradient.Get(i)) * visibility * 0.0001f *
                              system.visibility.Value(m_frame));
     return std::clamp(a, 0, 255);
 }
@@ -87,14 +76,14 @@ TBaseColor<int> engParticleEmitterRef::GetParticleColor(float age, const engPart
     const TBaseColor3<int> g = system.colorGradient.Get(i);
     TBaseColor<int> out(g.r, g.g, g.b, 0);
     if (ts > 0.0f) {
-        out.r = TruncToInt(m_tint.r * ts + g.r * (1.0f - ts));
-        out.g = TruncToInt(m_tint.g * ts + g.g * (1.0f - ts));
-        out.b = TruncToInt(m_tint.b * ts + g.b * (1.0f - ts));
+        out.r = TruncateToInt(m_tint.r * ts + g.r * (1.0f - ts));
+        out.g = TruncateToInt(m_tint.g * ts + g.g * (1.0f - ts));
+        out.b = TruncateToInt(m_tint.b * ts + g.b * (1.0f - ts));
     }
     const int ia = GradientIndex(age, system.alphaGradient.repeat, false);
     const float visibility = m_description ? m_description->channels[engParticleEmitter::kVisibility].Value(m_frame)
                                            : 0.0f;
-    out.a = TruncToInt(static_cast<float>(system.alphaGradient.Get(ia)) * visibility * 0.0001f *
+    out.a = TruncateToInt(static_cast<float>(system.alphaGradient.Get(ia)) * visibility * 0.0001f *
                        system.visibility.Value(m_frame));
     out.r = std::clamp(out.r, 0, 255);
     out.g = std::clamp(out.g, 0, 255);
@@ -238,7 +227,7 @@ void engParticleEmitterRef::UpdateParticles(SystemState& s, const StepFactors& f
         if (sys.alphaGradient.type == 0 || sys.alphaGradient.type == 1)
             p->alpha = GetParticleAlpha(p->age, sys);
         if (sys.singleParticle)
-            p->alpha = TruncToInt(static_cast<float>(p->alpha) * fade);
+            p->alpha = TruncateToInt(static_cast<float>(p->alpha) * fade);
         p->alpha = std::clamp(p->alpha, 0, 255);
 
         previous = p;
@@ -363,14 +352,14 @@ void engParticleEmitterRef::EmitShape(SystemState& s, const vec2<float>& point)
             break;
         }
         case E::kShapeEllipse: {
-            const int n = Count(1.0 - double(TruncToInt(RX * density * -0.05f)));
+            const int n = Count(1.0 - double(TruncateToInt(RX * density * -0.05f)));
             for (int i = 0; i < n; ++i)
                 ring(A + Rand() * 360.0f, RX, RY);
             break;
         }
         case E::kShapeAreaHollow: {
-            const int nh = Count(1.0 - double(TruncToInt(W * density * -0.0125f)));
-            const int nv = Count(1.0 - double(TruncToInt(H * density * -0.0125f)));
+            const int nh = Count(1.0 - double(TruncateToInt(W * density * -0.0125f)));
+            const int nv = Count(1.0 - double(TruncateToInt(H * density * -0.0125f)));
             for (int i = 0; i < nh; ++i)
                 inOut(Rand() * W - W / 2.0f, -H / 2.0f, -180.0f - e, -e);
             for (int i = 0; i < nh; ++i)
@@ -477,7 +466,7 @@ void engParticleEmitterRef::SpawnParticle(SystemState& s, const vec2<float>& poi
     p->alpha = c.a;
     if (sys.alphaGradient.type == 0 || sys.alphaGradient.type == 1)
         p->alpha = GetParticleAlpha(0.0f, sys);
-    p->alpha = TruncToInt(static_cast<float>(p->alpha) * m_alpha);
+    p->alpha = TruncateToInt(static_cast<float>(p->alpha) * m_alpha);
 
     switch (sys.angleType) {
     case engParticleSystem::kAngleAlign:
