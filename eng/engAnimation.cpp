@@ -250,16 +250,6 @@ void engAnimation::Update(float dt)
 
 namespace {
 
-std::vector<String> Words(const String& line)
-{
-    std::vector<String> words;
-    for (const String& w : line.Split(' ')) {
-        if (!w.empty())
-            words.push_back(w);
-    }
-    return words;
-}
-
 // Frames that a sheet of the image's size can hold in the reading order
 // (left to right, row by row).
 long long SheetCapacity(int imageW, int imageH, int frameW, int frameH)
@@ -332,7 +322,9 @@ engSprite* LoadAnimation(const WString& name)
     if (file.CanRead()) {
         String line;
         file.ReadLine(line, 256);
-        const std::vector<String> words = Words(line);
+        // The words of the line, separated by runs of spaces.
+        std::vector<String> words;
+        SplitString(line, ' ', words, 0, false);
         if (words.size() >= 3)
             result = LoadSheet(name, words, imageSize);
         return result;

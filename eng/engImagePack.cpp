@@ -16,17 +16,6 @@ String Utf8(const WString& text)
     return engStringConverter::Instance()->ToUtf8(text.c_str());
 }
 
-// The numbers of a line separated by runs of spaces.
-std::vector<String> Words(const String& line)
-{
-    std::vector<String> words;
-    for (const String& w : line.Split(' ')) {
-        if (!w.empty())
-            words.push_back(w);
-    }
-    return words;
-}
-
 // A whole decimal number that fits 32 bits; false otherwise.
 bool ReadWholeNumber(const String& text, int& out)
 {
@@ -107,7 +96,9 @@ bool engImagePack::ReadTextDescription()
         return false;
     String line;
     file.ReadLine(line, 256);
-    const std::vector<String> words = Words(line);
+    // The numbers of the line, separated by runs of spaces.
+    std::vector<String> words;
+    SplitString(line, ' ', words, 0, false);
     if (words.size() < 3)
         return false;
     int w = 0, h = 0, count = 0;
