@@ -220,6 +220,19 @@ void GetColor(const Json& object, const char* key, float* rgba, const std::strin
         ParseColor(*text, rgba, Join(where, key));
 }
 
+// The "color" of an object (white when it has none) onto the r, g, b, a of
+// what the object describes.
+template <class T>
+void ReadColor(const Json& object, T* target, const std::string& where)
+{
+    float rgba[4] = {1, 1, 1, 1};
+    GetColor(object, "color", rgba, where);
+    target->r = rgba[0];
+    target->g = rgba[1];
+    target->b = rgba[2];
+    target->a = rgba[3];
+}
+
 // Timelines made for one animation, disposed unless handed over.
 struct TimelineList {
     std::vector<spTimeline*> items;
@@ -365,12 +378,7 @@ private:
             m_data->slots[i] = slot;
             slot->name = spMem_strdup(name.c_str());
             slot->boneData = bone;
-            float rgba[4] = {1, 1, 1, 1};
-            GetColor(map, "color", rgba, where);
-            slot->r = rgba[0];
-            slot->g = rgba[1];
-            slot->b = rgba[2];
-            slot->a = rgba[3];
+            ReadColor(map, slot, where);
             if (const std::string* attachment = GetString(map, "attachment", where))
                 slot->attachmentName = spMem_strdup(attachment->c_str());
             slot->additiveBlending = GetBool(map, "additive", false, where) ? 1 : 0;
@@ -447,7 +455,6 @@ private:
         }
         spSkin_addAttachment(skin, slotIndex, entryName.c_str(), attachment);
 
-        float rgba[4] = {1, 1, 1, 1};
         switch (type) {
         case SP_ATTACHMENT_REGION: {
             auto* region = reinterpret_cast<spRegionAttachment*>(attachment);
@@ -459,11 +466,7 @@ private:
             region->rotation = GetFloat(map, "rotation", 0, where);
             region->width = GetFloat(map, "width", 32, where) * m_scale;
             region->height = GetFloat(map, "height", 32, where) * m_scale;
-            GetColor(map, "color", rgba, where);
-            region->r = rgba[0];
-            region->g = rgba[1];
-            region->b = rgba[2];
-            region->a = rgba[3];
+            ReadColor(map, region, where);
             spRegionAttachment_updateOffset(region);
             break;
         }
@@ -492,17 +495,7 @@ private:
             mesh->triangles = CopyToArray(triangles);
             mesh->trianglesCount = static_cast<int>(triangles.size());
             spMeshAttachment_updateUVs(mesh);
-            GetColor(map, "color", rgba, where);
-            mesh->r = rgba[0];
-            mesh->g = rgba[1];
-            mesh->b = rgba[2];
-            mesh->a = rgba[3];
-            mesh->hullLength = GetInt(map, "hull", 0, where) * 2;
-            if (mesh->hullLength < 0 || mesh->hullLength > mesh->verticesCount)
-                Fail("Invalid hull", where);
-            ReadEdges(map, static_cast<int>(vertices.size() / 2), mesh->edges, mesh->edgesCount, where);
-            mesh->width = GetFloat(map, "width", 0, where) * m_scale;
-            mesh->height = GetFloat(map, "height", 0, where) * m_scale;
+            ReadMeshLook(map, mesh, static_cast<int>(vertices.size() / 2), mesh->verticesCount, where);
             break;
         }
         case SP_ATTACHMENT_SKINNED_MESH: {
@@ -527,17 +520,7 @@ private:
             mesh->triangles = CopyToArray(triangles);
             mesh->trianglesCount = static_cast<int>(triangles.size());
             spSkinnedMeshAttachment_updateUVs(mesh);
-            GetColor(map, "color", rgba, where);
-            mesh->r = rgba[0];
-            mesh->g = rgba[1];
-            mesh->b = rgba[2];
-            mesh->a = rgba[3];
-            mesh->hullLength = GetInt(map, "hull", 0, where) * 2;
-            if (mesh->hullLength < 0 || mesh->hullLength > mesh->uvsCount)
-                Fail("Invalid hull", where);
-            ReadEdges(map, vertexCount, mesh->edges, mesh->edgesCount, where);
-            mesh->width = GetFloat(map, "width", 0, where) * m_scale;
-            mesh->height = GetFloat(map, "height", 0, where) * m_scale;
+            ReadMeshLook(map, mesh, vertexCount, mesh->uvsCount, where);
             break;
         }
         }
@@ -582,6 +565,20 @@ private:
                 Fail("Edge out of range", where);
         edges = CopyToArray(values);
         edgesCount = static_cast<int>(values.size());
+    }
+
+    // What plain and skinned meshes read alike: colour, hull (at most
+    // hullLimit values), edges between their vertexCount vertices and size.
+    template <class Mesh>
+    void ReadMeshLook(const Json& map, Mesh* mesh, int vertexCount, int hullLimit, const std::string& where)
+    {
+        ReadColor(map, mesh, where);
+        mesh->hullLength = GetInt(map, "hull", 0, where) * 2;
+        if (mesh->hullLength < 0 || mesh->hullLength > hullLimit)
+            Fail("Invalid hull", where);
+        ReadEdges(map, vertexCount, mesh->edges, mesh->edgesCount, where);
+        mesh->width = GetFloat(map, "width", 0, where) * m_scale;
+        mesh->height = GetFloat(map, "height", 0, where) * m_scale;
     }
 
     // Per vertex: bone count n, then n times (bone number, x, y, weight).
