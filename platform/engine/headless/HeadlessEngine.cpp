@@ -494,63 +494,47 @@ int HeadlessEngine::DrawImageRegionTransformed(int texture, const EngineRect& sr
     return DrawImageCommon("DrawImageRegionTransformed", texture, &src, x, y, angle, sx, sy, cx, cy, flags, false);
 }
 
+void HeadlessEngine::DrawCorners(DrawKind kind, const char* call, int texture, int count, const float* x,
+                                 const float* y, const float* u, const float* v, const uint32_t* argb) {
+    DrawRecord rec = Begin(kind, call, texture);
+    rec.vertices.resize(static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i) {
+        rec.vertices[i] = EngineVertex{x[i], y[i], u ? u[i] : 0.0f, v ? v[i] : 0.0f, argb ? argb[i] : 0xffffffffu};
+    }
+    if (count == 4)
+        rec.indices = {0, 1, 2, 0, 2, 3};
+    else
+        rec.indices = {0, 1, 2};
+    DrawGeometry(std::move(rec));
+}
+
 void HeadlessEngine::DrawTriangle(const float x[3], const float y[3]) {
     if (!x || !y) return;
-    DrawRecord rec = Begin(DrawKind::Triangle, "DrawTriangle", -1);
-    rec.vertices.resize(3);
-    for (int i = 0; i < 3; ++i) {
-        rec.vertices[i].x = x[i];
-        rec.vertices[i].y = y[i];
-    }
-    rec.indices = {0, 1, 2};
-    DrawGeometry(std::move(rec));
+    DrawCorners(DrawKind::Triangle, "DrawTriangle", -1, 3, x, y, nullptr, nullptr, nullptr);
 }
 
 void HeadlessEngine::DrawTriangleTextured(const float x[3], const float y[3], int texture, const float u[3],
                                           const float v[3]) {
     if (!x || !y || !u || !v) return;
-    DrawRecord rec = Begin(DrawKind::Triangle, "DrawTriangleTextured", texture);
-    rec.vertices.resize(3);
-    for (int i = 0; i < 3; ++i) {
-        rec.vertices[i] = EngineVertex{x[i], y[i], u[i], v[i], 0xffffffffu};
-    }
-    rec.indices = {0, 1, 2};
-    DrawGeometry(std::move(rec));
+    DrawCorners(DrawKind::Triangle, "DrawTriangleTextured", texture, 3, x, y, u, v, nullptr);
 }
 
 void HeadlessEngine::DrawQuad(const float x[4], const float y[4]) {
     if (!x || !y) return;
-    DrawRecord rec = Begin(DrawKind::Quad, "DrawQuad", -1);
-    rec.vertices.resize(4);
-    for (int i = 0; i < 4; ++i) {
-        rec.vertices[i].x = x[i];
-        rec.vertices[i].y = y[i];
-    }
-    rec.indices = {0, 1, 2, 0, 2, 3};
-    DrawGeometry(std::move(rec));
+    DrawCorners(DrawKind::Quad, "DrawQuad", -1, 4, x, y, nullptr, nullptr, nullptr);
 }
 
 void HeadlessEngine::DrawQuadTextured(const float x[4], const float y[4], int texture, const float u[4],
                                       const float v[4]) {
     if (!x || !y || !u || !v) return;
-    DrawRecord rec = Begin(DrawKind::Quad, "DrawQuadTextured", texture);
-    rec.vertices.resize(4);
-    for (int i = 0; i < 4; ++i) rec.vertices[i] = EngineVertex{x[i], y[i], u[i], v[i], 0xffffffffu};
-    rec.indices = {0, 1, 2, 0, 2, 3};
-    DrawGeometry(std::move(rec));
+    DrawCorners(DrawKind::Quad, "DrawQuadTextured", texture, 4, x, y, u, v, nullptr);
 }
 
 void HeadlessEngine::DrawQuadColored(const float x[4], const float y[4], const uint32_t argb[4], int texture,
                                      const float u[4], const float v[4]) {
     if (!x || !y || !argb) return;
     if (texture >= 0 && (!u || !v)) return;
-    DrawRecord rec = Begin(DrawKind::Quad, "DrawQuadColored", texture < 0 ? -1 : texture);
-    rec.vertices.resize(4);
-    for (int i = 0; i < 4; ++i) {
-        rec.vertices[i] = EngineVertex{x[i], y[i], u ? u[i] : 0.0f, v ? v[i] : 0.0f, argb[i]};
-    }
-    rec.indices = {0, 1, 2, 0, 2, 3};
-    DrawGeometry(std::move(rec));
+    DrawCorners(DrawKind::Quad, "DrawQuadColored", texture < 0 ? -1 : texture, 4, x, y, u, v, argb);
 }
 
 void HeadlessEngine::DrawIndexed(const EngineVertex* vertices, int vertexCount, const uint16_t* indices,

@@ -252,6 +252,10 @@ private:
     int DrawImageCommon(const char* call, int texture, const EngineRect* src, float x, float y, float angle, float sx,
                         float sy, float cx, float cy, int flags, bool centred);
     void DrawGeometry(DrawRecord&& r);
+    // A triangle (3 corners) or a quad (4, as two triangles sharing corner 0);
+    // missing u, v give 0 and missing argb white.
+    void DrawCorners(DrawKind kind, const char* call, int texture, int count, const float* x, const float* y,
+                     const float* u, const float* v, const uint32_t* argb);
     void RasterTriangle(const EngineVertex& a, const EngineVertex& b, const EngineVertex& c, const Texture* tex,
                         uint32_t drawColor);
     void RasterLine(float x0, float y0, float x1, float y1, uint32_t drawColor);
