@@ -114,6 +114,18 @@ void DisposeWithPicture(spAttachment* attachment)
     _spAttachment_disposeDefault(attachment);
 }
 
+// Plain and skinned meshes show the whole picture alike.
+template <class Mesh>
+spAttachment* ShowWholePicture(Mesh* mesh, LoosePicture* picture)
+{
+    mesh->rendererObject = picture;
+    mesh->regionU = mesh->regionV = 0;
+    mesh->regionU2 = mesh->regionV2 = 1;
+    mesh->regionWidth = mesh->regionOriginalWidth = picture->width;
+    mesh->regionHeight = mesh->regionOriginalHeight = picture->height;
+    return &mesh->super;
+}
+
 spAttachment* FileCreate(spAttachmentLoader* loader, spSkin*, spAttachmentType type, const char* name,
                          const char* path)
 {
@@ -140,21 +152,9 @@ spAttachment* FileCreate(spAttachmentLoader* loader, spSkin*, spAttachmentType t
         region->regionHeight = region->regionOriginalHeight = picture->height;
         made = &region->super;
     } else if (type == SP_ATTACHMENT_MESH) {
-        spMeshAttachment* mesh = spMeshAttachment_create(name);
-        mesh->rendererObject = picture;
-        mesh->regionU = mesh->regionV = 0;
-        mesh->regionU2 = mesh->regionV2 = 1;
-        mesh->regionWidth = mesh->regionOriginalWidth = picture->width;
-        mesh->regionHeight = mesh->regionOriginalHeight = picture->height;
-        made = &mesh->super;
+        made = ShowWholePicture(spMeshAttachment_create(name), picture);
     } else {
-        spSkinnedMeshAttachment* mesh = spSkinnedMeshAttachment_create(name);
-        mesh->rendererObject = picture;
-        mesh->regionU = mesh->regionV = 0;
-        mesh->regionU2 = mesh->regionV2 = 1;
-        mesh->regionWidth = mesh->regionOriginalWidth = picture->width;
-        mesh->regionHeight = mesh->regionOriginalHeight = picture->height;
-        made = &mesh->super;
+        made = ShowWholePicture(spSkinnedMeshAttachment_create(name), picture);
     }
     made->dispose = DisposeWithPicture;
     return made;
