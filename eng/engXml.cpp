@@ -228,11 +228,8 @@ bool engXmlNode::GetList(const char* name, std::vector<String>& out) const
 
 bool engXmlNode::GetVec2f(const char* name, float& x, float& y) const
 {
-    const char* t = RawAttribute(name);
-    if (!t)
-        return false;
-    std::vector<String> p = Parts(t);
-    if (p.size() != 2)
+    std::vector<String> p;
+    if (!GetList(name, p) || p.size() != 2)
         return false;
     x = Platform::string_atof(p[0].c_str());
     y = Platform::string_atof(p[1].c_str());
@@ -241,11 +238,8 @@ bool engXmlNode::GetVec2f(const char* name, float& x, float& y) const
 
 bool engXmlNode::GetVec2i(const char* name, int& x, int& y) const
 {
-    const char* t = RawAttribute(name);
-    if (!t)
-        return false;
-    std::vector<String> p = Parts(t);
-    if (p.size() != 2)
+    std::vector<String> p;
+    if (!GetList(name, p) || p.size() != 2)
         return false;
     x = Platform::string_atoi(p[0].c_str(), 10);
     y = Platform::string_atoi(p[1].c_str(), 10);
@@ -254,11 +248,8 @@ bool engXmlNode::GetVec2i(const char* name, int& x, int& y) const
 
 bool engXmlNode::GetRect(const char* name, int out[4]) const
 {
-    const char* t = RawAttribute(name);
-    if (!t)
-        return false;
-    std::vector<String> p = Parts(t);
-    if (p.size() != 4)
+    std::vector<String> p;
+    if (!GetList(name, p) || p.size() != 4)
         return false;
     for (int i = 0; i < 4; ++i)
         out[i] = Platform::string_atoi(p[static_cast<size_t>(i)].c_str(), 10);
@@ -273,11 +264,8 @@ bool engXmlNode::GetColor3(int& r, int& g, int& b) const
 
 bool engXmlNode::GetColor(const char* name, int& r, int& g, int& b, int& a) const
 {
-    const char* t = RawAttribute(name);
-    if (!t)
-        return false;
-    std::vector<String> p = Parts(t);
-    if (p.size() < 3)
+    std::vector<String> p;
+    if (!GetList(name, p) || p.size() < 3)
         return false;
     r = Platform::string_atoi(p[0].c_str(), 10);
     g = Platform::string_atoi(p[1].c_str(), 10);
