@@ -284,8 +284,9 @@ TEST_F(LayoutAnimationTest, DeletingAnAnimatedObjectEndsItsAnimations)
     layout->Update(1.0f);
     EXPECT_FALSE(layout->HasAnimations());
     for (int i = 0; i < layout->GetEventCount(); ++i) {
-        if (layout->GetEvent(i).name == HashStringBase<32>("title"))
+        if (layout->GetEvent(i).name == HashStringBase<32>("title")) {
             EXPECT_EQ(layout->GetEvent(i).sender, nullptr);
+        }
     }
 }
 
